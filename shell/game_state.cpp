@@ -1,0 +1,26 @@
+#include "shell/game_state.h"
+
+std::recursive_mutex g_StateLock;
+
+int32_t g_GameMode = MODE_BUSY;
+int32_t g_ReturnMode = 0;
+int32_t g_DialogReturnMode = 0;
+std::atomic<uint8_t> g_ResumeScript{1};
+std::atomic<int32_t> g_ClickWait{0};
+int32_t g_ActiveEffect = 0;
+std::atomic<uint8_t> g_AutoMode{0};
+uint8_t g_SkipMode = 0;
+uint8_t g_SkipReadOnly = 0;
+int32_t g_InstantEffects = 0;
+uint8_t g_SystemLock = 0;
+std::atomic<int32_t> g_QuitRequest{0};
+std::atomic<int32_t> g_FrameEnabled{1};
+std::atomic<uint8_t> g_RenderEnabled{0};
+uint8_t g_UseDirect3D = 0;
+
+uint8_t g_ReadFlags[READ_FLAG_SCRIPTS][READ_FLAG_MESSAGES];
+
+int32_t g_ScreenWidth = 800;
+int32_t g_ScreenHeight = 600;
+uint8_t g_FullScreen = 0;
+uint8_t g_WideScreen = 0;
