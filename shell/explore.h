@@ -1,0 +1,17 @@
+#pragma once
+// Opening the bonus folder of the game's disc, and the title-menu item label.
+#include <cstdint>
+
+// The label of the disc that carries the bonus folders.
+constexpr const char* BONUS_VOLUME_LABEL = "TORMELIN";
+
+extern int32_t g_ButtonLabelIndex;
+// The folder remembered when no disc was found, for a later retry.
+extern char g_BonusFolder[260];
+
+// Finds the volume labelled BONUS_VOLUME_LABEL and opens `folder` (relative to its root,
+// CP932, '\' separated) in the file manager. False when no volume carries the label or the
+// folder would leave the volume.
+bool OpenExplore(const char* folder);
+void RememberBonusFolder(const char* folder);
+bool SetTitleMenuItem(const char* text, int32_t value);

@@ -1,0 +1,45 @@
+#include "tools/kit/demo.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tools/kit/system_ini.h"
+
+namespace {
+
+bool ReadText(const std::filesystem::path& path, std::string* text, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot open " + path.string();
+        return false;
+    }
+    std::stringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    return true;
+}
+
+} // namespace
+
+bool KitBuildDemo(const std::string& sourceDir, const std::string& outDir, std::string* error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec) {
+        *error = "cannot create " + outDir + ": " + ec.message();
+        return false;
+    }
+    const fs::path src(sourceDir);
+    const fs::path out(outDir);
+
+    std::string text;
+    KitSystemIni ini;
+    if (!ReadText(src / "System.txt", &text, error) ||
+        !KitParseSystemIniSource(text, &ini, error) ||
+        !KitWriteSystemIni((out / "System.ini").string(), ini, error)) {
+        *error = "System.txt: " + *error;
+        return false;
+    }
+    return true;
+}
