@@ -88,7 +88,7 @@ constexpr int32_t SpeedFromClass(int32_t speedClass) {
 
 // Lock-free reads and writes of a record field shared with the render thread.
 inline int32_t LoadField(const int32_t& field) {
-    return std::atomic_ref<const int32_t>(field).load(std::memory_order_relaxed);
+    return std::atomic_ref<int32_t>(const_cast<int32_t&>(field)).load(std::memory_order_relaxed);
 }
 inline void StoreField(int32_t& field, int32_t value) {
     std::atomic_ref<int32_t>(field).store(value, std::memory_order_relaxed);
