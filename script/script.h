@@ -51,6 +51,9 @@ bool SetScriptPointer(const uint8_t* p);
 // Back to the caller of "CallScript"; with no caller the pointer stays where it is.
 bool RestoreCallerPosition();
 
+// Where script n of an image starts; false when n is not listed in its index or its offset
+// lies outside the image.
+bool FindScriptStart(int32_t image, int32_t script, const uint8_t** start);
 // Number of scripts in the index of an image (entries before the terminator).
 int32_t ScriptCountOf(const ScriptImage& image);
 

@@ -1,0 +1,22 @@
+#pragma once
+// Background commands of the script.
+#include "script/script.h"
+
+CommandResult Cmd_SetBackGround(const ScriptCommand& cmd);           // "SetBackGround"
+CommandResult Cmd_EraseBackGround(const ScriptCommand& cmd);         // "EraseBackGround"
+CommandResult Cmd_ChangeBackGround(const ScriptCommand& cmd);        // "ChangeBackGround"
+CommandResult Cmd_EffectBackGround(const ScriptCommand& cmd);        // "EffectBackGround"
+CommandResult Cmd_SetBGRandam(const ScriptCommand& cmd);             // "SetBGRandam"
+CommandResult Cmd_EffectBGRandam(const ScriptCommand& cmd);          // "EffectBGRandam"
+CommandResult Cmd_ScreenBackGround(const ScriptCommand& cmd);        // "ScreenBackGround"
+CommandResult Cmd_ScreenMaskBackGround(const ScriptCommand& cmd);    // "ScreenMaskBackGround"
+CommandResult Cmd_ScreenMaskBackGroundEx(const ScriptCommand& cmd);  // "ScreenMaskBackGroundEx"
+CommandResult Cmd_ScreenBackGroundRnd(const ScriptCommand& cmd);     // "ScreenBackGroundRnd"
+CommandResult Cmd_ScreenMaskBackGroundRnd(const ScriptCommand& cmd); // "ScreenMaskBackGroundRnd"
+CommandResult Cmd_StopScreen(const ScriptCommand& cmd);              // "StopScreen"
+CommandResult Cmd_EraseScreen(const ScriptCommand& cmd);             // "EraseScreen"
+CommandResult Cmd_ScrollBackGround(const ScriptCommand& cmd);        // "ScrollBackGround"
+CommandResult Cmd_FadeOUT(const ScriptCommand& cmd);                 // "FadeOUT"
+CommandResult Cmd_FadeIN(const ScriptCommand& cmd);                  // "FadeIN"
+CommandResult Cmd_EffectFadeOut(const ScriptCommand& cmd);           // "EffectFadeOut"
+CommandResult Cmd_EffectFadeIn(const ScriptCommand& cmd);            // "EffectFadeIn"

@@ -1,0 +1,23 @@
+#pragma once
+// Character commands of the script.
+#include "script/script.h"
+
+CommandResult Cmd_SetCharactor(const ScriptCommand& cmd);        // "SetCharactor"
+CommandResult Cmd_EraseCharactor(const ScriptCommand& cmd);      // "EraseCharactor"
+CommandResult Cmd_EraseCharaAll(const ScriptCommand& cmd);       // "EraseCharaAll"
+CommandResult Cmd_ChangeCharactor(const ScriptCommand& cmd);     // "ChangeCharactor"
+CommandResult Cmd_SetCharactorLst(const ScriptCommand& cmd);     // "SetCharactorLst"
+CommandResult Cmd_ChangeCharactorLst(const ScriptCommand& cmd);  // "ChangeCharactorLst"
+CommandResult Cmd_SetCharEffect(const ScriptCommand& cmd);       // "SetCharEffect"
+CommandResult Cmd_EraseCharEffect(const ScriptCommand& cmd);     // "EraseCharEffect"
+CommandResult Cmd_SetCharactorEx(const ScriptCommand& cmd);      // "SetCharactorEx"
+CommandResult Cmd_SetCharaPartsEx(const ScriptCommand& cmd);     // "SetCharaPartsEx"
+CommandResult Cmd_ChangeCharactorEx(const ScriptCommand& cmd);   // "ChangeCharactorEx"
+CommandResult Cmd_ChangeCharaPartsEx(const ScriptCommand& cmd);  // "ChangeCharaPartsEx"
+CommandResult Cmd_ShowCharactor(const ScriptCommand& cmd);       // "ShowCharactor"
+CommandResult Cmd_ShowCharactorALL(const ScriptCommand& cmd);    // "ShowCharactorALL"
+CommandResult Cmd_ShowCharactorChange(const ScriptCommand& cmd); // "ShowCharactorChange"
+CommandResult Cmd_ShowCharactorParts(const ScriptCommand& cmd);  // "ShowCharactorParts"
+CommandResult Cmd_EraseCharactorEx(const ScriptCommand& cmd);    // "EraseCharactorEx"
+CommandResult Cmd_EraseCharaAllEx(const ScriptCommand& cmd);     // "EraseCharaAllEx"
+CommandResult Cmd_SetBuffer(const ScriptCommand& cmd);           // "SetBuffer"

@@ -1,0 +1,15 @@
+#pragma once
+// Message-window commands of the script.
+#include "script/script.h"
+
+CommandResult Cmd_SetWindow(const ScriptCommand& cmd);          // "SetWindow"
+CommandResult Cmd_HideMessageWindow(const ScriptCommand& cmd);  // "HideMessageWindow"
+CommandResult Cmd_ShowMessageWindow(const ScriptCommand& cmd);  // "ShowMessageWindow"
+CommandResult Cmd_SetWindowParts(const ScriptCommand& cmd);     // "SetWindowParts"
+CommandResult Cmd_SetWindowColor(const ScriptCommand& cmd);     // "SetWindowColor"
+CommandResult Cmd_SetWindowOption(const ScriptCommand& cmd);    // "SetWindowOption"
+CommandResult Cmd_SetWindowEx(const ScriptCommand& cmd);        // "SetWindowEx"
+CommandResult Cmd_ChangeWindow(const ScriptCommand& cmd);       // "ChangeWindow"
+CommandResult Cmd_EraseWindowOption(const ScriptCommand& cmd);  // "EraseWindowOption"
+CommandResult Cmd_EraseWindow(const ScriptCommand& cmd);        // "EraseWindow"
+CommandResult Cmd_EraseMessageWindow(const ScriptCommand& cmd); // "EraseMessageWindow"
