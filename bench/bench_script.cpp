@@ -1,0 +1,84 @@
+// The interpreter's skip loop through a large scenario against a plain scan of the same
+// bytes for '%'. The scenario mixes variable commands, conditions with branch marks, string
+// arguments and names that no command has.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "script/script.h"
+#include "shell/game_state.h"
+#include "tools/kit/script_image.h"
+
+namespace {
+
+const std::string& Scenario() {
+    static const std::string text = [] {
+        std::string s;
+        char line[256];
+        for (int i = 0; s.size() < (1u << 20); ++i) {
+            std::snprintf(line, sizeof line,
+                          "%%SetFlag(%d);%%AddCount(%d,%d);%%GetCount(%d,%d);#%%SetLCount(1-%d,);#"
+                          "%%SetBackGround(%d,1);%%SetMessage(255,255,255,0,0,\"message %d\");"
+                          "%%MoveAll(1);%%Marker(%d);\n",
+                          i % 100, i % 100, i % 7, i % 100, i % 200, i, i % 50, i, i);
+            s += line;
+        }
+        return s;
+    }();
+    return text;
+}
+
+void LoadScenario() {
+    static bool loaded = false;
+    if (!loaded) {
+        LoadScriptImagesFromMemory(KitScriptImageFromScripts({"%LoadAdvScript(0);"}),
+                                   KitScriptImageFromScripts({Scenario()}));
+        loaded = true;
+    }
+}
+
+void BM_SkipScenario(benchmark::State& state) {
+    LoadScenario();
+    g_GameMode = MODE_MESSAGE;
+    g_SkipMode = 1;
+    int64_t commands = 0;
+    for (auto _ : state) {
+        SelectScriptImage(SCRIPT_IMAGE_SCENARIO);
+        GoToScript(0);
+        g_CommandCounter = 0;
+        while (g_ScriptPointer != g_ScriptImageEnd) {
+            RunScriptCommand(0);
+        }
+        commands += g_CommandCounter;
+    }
+    g_SkipMode = 0;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(Scenario().size()));
+    state.counters["commands/s"] =
+        benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SkipScenario)->Unit(benchmark::kMillisecond);
+
+// The reference: every '%' of the same bytes found with memchr.
+void BM_ScanPercent(benchmark::State& state) {
+    const std::string& text = Scenario();
+    int64_t found = 0;
+    for (auto _ : state) {
+        const char* p = text.data();
+        const char* end = p + text.size();
+        while (const void* hit = std::memchr(p, '%', static_cast<size_t>(end - p))) {
+            p = static_cast<const char*>(hit) + 1;
+            ++found;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(text.size()));
+    state.counters["commands/s"] =
+        benchmark::Counter(static_cast<double>(found), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScanPercent)->Unit(benchmark::kMillisecond);
+
+} // namespace
