@@ -23,8 +23,8 @@ constexpr size_t LayerBytes(int32_t width, int32_t height) {
 constexpr size_t WideLayerBytes(int32_t width, int32_t height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4 + 10000;
 }
-constexpr size_t LAYER_BYTES_800 = LayerBytes(800, 600);         // 1,440,008
-constexpr size_t LAYER_BYTES_640 = LayerBytes(640, 480);         // 921,608
+constexpr size_t LAYER_BYTES_800 = LayerBytes(800, 600);          // 1,440,008
+constexpr size_t LAYER_BYTES_640 = LayerBytes(640, 480);          // 921,608
 constexpr size_t WIDE_LAYER_BYTES_800 = WideLayerBytes(800, 600); // 1,930,000
 constexpr size_t WIDE_LAYER_BYTES_640 = WideLayerBytes(640, 480); // 1,238,800
 
@@ -77,6 +77,8 @@ extern uint8_t* g_SpareScreens[SPARE_SCREEN_COUNT];
 extern uint8_t* g_FreeSpriteImage;
 extern uint8_t* g_FreeSpriteMask;
 extern size_t g_FreeSpriteBytes;
+// The free-sprite record: parameter record 2 of g_EffectParams.
+constexpr int FREE_SPRITE_PARAM = 2;
 // Largest width or height the free sprite accepts; larger values are clamped to it.
 constexpr int32_t FREE_SPRITE_MAX_SIDE = 4096;
 
@@ -95,6 +97,10 @@ bool AllocateSpareScreens();
 // replacing earlier ones; stores the size into the free-sprite record (g_EffectParams[2] p4,
 // p5). Returns true.
 bool AllocateFreeSpriteBuffers(int32_t width, int32_t height);
+
+// Size in bytes of a buffer of this file (a layer, a spare screen, the free sprite), or 0
+// for any other pointer. The picture loaders bound their output by it.
+size_t KnownBufferBytes(const uint8_t* buffer);
 
 // Byte offset of screen pixel (x, y), y counted from the top, in a W x H layer.
 inline size_t PixelOffset(int32_t x, int32_t y) {

@@ -1,0 +1,192 @@
+#include "render/layers.h"
+
+#include <vector>
+
+#include "archive/pictures.h"
+#include "render/effects.h"
+#include "render/layout.h"
+#include "render/render_thread.h"
+#include "shell/game_state.h"
+
+int32_t g_LayerWidth = LAYER_MAX_WIDTH;
+int32_t g_LayerHeight = LAYER_MAX_HEIGHT;
+size_t g_LayerBytes = 0;
+size_t g_WideLayerBytes = 0;
+
+uint8_t* g_BackgroundBuffer = nullptr;
+uint8_t* g_SystemImage = nullptr;
+uint8_t* g_OverlayImage = nullptr;
+uint8_t* g_SystemMask = nullptr;
+uint8_t* g_DibBits = nullptr;
+uint8_t* g_NameAtlasImage = nullptr;
+uint8_t* g_NameAtlasMask = nullptr;
+uint8_t* g_OverlayMask = nullptr;
+uint8_t* g_TextImage = nullptr;
+uint8_t* g_ThumbImage = nullptr;
+uint8_t* g_ThumbMask = nullptr;
+uint8_t* g_PictureA = nullptr;
+uint8_t* g_PictureAMask = nullptr;
+uint8_t* g_PictureB = nullptr;
+uint8_t* g_PictureBMask = nullptr;
+uint8_t* g_TextMask = nullptr;
+uint8_t* g_ReadBuffer = nullptr;
+uint8_t* g_FrameBuffer = nullptr;
+uint8_t* g_RuleMask = nullptr;
+uint8_t* g_DialogImage = nullptr;
+
+uint8_t* g_SpareScreens[SPARE_SCREEN_COUNT] = {};
+uint8_t* g_FreeSpriteImage = nullptr;
+uint8_t* g_FreeSpriteMask = nullptr;
+size_t g_FreeSpriteBytes = 0;
+
+// The confirmation box loads its art into g_DialogImage once the buffers exist; linked in
+// when the confirmation box is part of the program.
+extern bool AllocConfirmBox() __attribute__((weak));
+
+namespace {
+
+enum LayerSize { SIZE_SCREEN, SIZE_SCREEN_BARE, SIZE_WIDE, SIZE_TEXT };
+
+struct LayerEntry {
+    uint8_t** pointer;
+    LayerSize size;
+};
+
+// In the order they are made.
+const LayerEntry LAYER_TABLE[] = {
+    {&g_BackgroundBuffer, SIZE_SCREEN}, {&g_SystemImage, SIZE_SCREEN},
+    {&g_OverlayImage, SIZE_SCREEN},     {&g_SystemMask, SIZE_SCREEN},
+    {&g_DibBits, SIZE_SCREEN_BARE},     {&g_NameAtlasImage, SIZE_SCREEN},
+    {&g_NameAtlasMask, SIZE_SCREEN},    {&g_OverlayMask, SIZE_WIDE},
+    {&g_TextImage, SIZE_TEXT},          {&g_ThumbImage, SIZE_SCREEN},
+    {&g_ThumbMask, SIZE_SCREEN},        {&g_PictureA, SIZE_SCREEN},
+    {&g_PictureAMask, SIZE_SCREEN},     {&g_PictureB, SIZE_SCREEN},
+    {&g_PictureBMask, SIZE_SCREEN},     {&g_TextMask, SIZE_TEXT},
+    {&g_ReadBuffer, SIZE_WIDE},         {&g_FrameBuffer, SIZE_SCREEN},
+    {&g_RuleMask, SIZE_SCREEN},
+};
+constexpr size_t LAYER_COUNT = sizeof LAYER_TABLE / sizeof LAYER_TABLE[0];
+
+std::vector<uint8_t> s_LayerStore[LAYER_COUNT];
+std::vector<uint8_t> s_DialogStore;
+std::vector<uint8_t> s_SpareStore[SPARE_SCREEN_COUNT];
+std::vector<uint8_t> s_FreeSpriteImageStore;
+std::vector<uint8_t> s_FreeSpriteMaskStore;
+
+size_t BytesOf(LayerSize size) {
+    switch (size) {
+    case SIZE_SCREEN:
+        return g_LayerBytes;
+    case SIZE_SCREEN_BARE:
+        return ScreenBytes();
+    case SIZE_WIDE:
+        return g_WideLayerBytes;
+    case SIZE_TEXT:
+        return TEXT_LAYER_BYTES;
+    }
+    return 0;
+}
+
+uint8_t* Make(std::vector<uint8_t>& store, size_t bytes) {
+    store.assign(bytes, 0);
+    return store.data();
+}
+
+void Free(std::vector<uint8_t>& store, uint8_t** pointer) {
+    std::vector<uint8_t>().swap(store);
+    *pointer = nullptr;
+}
+
+} // namespace
+
+size_t ScreenBytes() {
+    return static_cast<size_t>(g_LayerWidth) * static_cast<size_t>(g_LayerHeight) * 3;
+}
+
+size_t KnownBufferBytes(const uint8_t* buffer) {
+    if (buffer == nullptr) {
+        return 0;
+    }
+    for (size_t i = 0; i < LAYER_COUNT; ++i) {
+        if (*LAYER_TABLE[i].pointer == buffer) {
+            return s_LayerStore[i].size();
+        }
+    }
+    if (buffer == g_DialogImage) {
+        return s_DialogStore.size();
+    }
+    for (int i = 0; i < SPARE_SCREEN_COUNT; ++i) {
+        if (buffer == g_SpareScreens[i]) {
+            return s_SpareStore[i].size();
+        }
+    }
+    if (buffer == g_FreeSpriteImage || buffer == g_FreeSpriteMask) {
+        return g_FreeSpriteBytes;
+    }
+    return 0;
+}
+
+bool CreateLayerBuffers() {
+    g_LayerWidth = g_ScreenWidth == LAYER_SMALL_WIDTH ? LAYER_SMALL_WIDTH : LAYER_MAX_WIDTH;
+    g_LayerHeight = g_ScreenWidth == LAYER_SMALL_WIDTH ? LAYER_SMALL_HEIGHT : LAYER_MAX_HEIGHT;
+    ApplyLayoutConstants(g_LayerWidth);
+    g_LayerBytes = LayerBytes(g_LayerWidth, g_LayerHeight);
+    g_WideLayerBytes = WideLayerBytes(g_LayerWidth, g_LayerHeight);
+    for (size_t i = 0; i < LAYER_COUNT; ++i) {
+        *LAYER_TABLE[i].pointer = Make(s_LayerStore[i], BytesOf(LAYER_TABLE[i].size));
+    }
+    StartRenderThread();
+    g_DialogImage = Make(s_DialogStore, g_LayerBytes);
+    if (AllocConfirmBox) {
+        AllocConfirmBox();
+    }
+    return true;
+}
+
+bool DestroyLayerBuffers() {
+    StopRenderThread();
+    // A slideshow loader may still be writing g_PictureA.
+    JoinSlideshowLoader();
+    for (size_t i = 0; i < LAYER_COUNT; ++i) {
+        Free(s_LayerStore[i], LAYER_TABLE[i].pointer);
+    }
+    for (int i = 0; i < SPARE_SCREEN_COUNT; ++i) {
+        Free(s_SpareStore[i], &g_SpareScreens[i]);
+    }
+    Free(s_FreeSpriteImageStore, &g_FreeSpriteImage);
+    Free(s_FreeSpriteMaskStore, &g_FreeSpriteMask);
+    g_FreeSpriteBytes = 0;
+    Free(s_DialogStore, &g_DialogImage);
+    g_LayerBytes = 0;
+    g_WideLayerBytes = 0;
+    return true;
+}
+
+void ClearFrameBufferHead() {
+    if (g_FrameBuffer != nullptr) {
+        g_FrameBuffer[0] = 0;
+        g_FrameBuffer[1] = 0;
+        g_FrameBuffer[2] = 0;
+        g_FrameBuffer[3] = 0;
+    }
+}
+
+bool AllocateSpareScreens() {
+    for (int i = 0; i < SPARE_SCREEN_COUNT; ++i) {
+        if (g_SpareScreens[i] == nullptr) {
+            g_SpareScreens[i] = Make(s_SpareStore[i], SPARE_SCREEN_BYTES);
+        }
+    }
+    return true;
+}
+
+bool AllocateFreeSpriteBuffers(int32_t width, int32_t height) {
+    width = width < 0 ? 0 : (width > FREE_SPRITE_MAX_SIDE ? FREE_SPRITE_MAX_SIDE : width);
+    height = height < 0 ? 0 : (height > FREE_SPRITE_MAX_SIDE ? FREE_SPRITE_MAX_SIDE : height);
+    g_FreeSpriteBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;
+    g_FreeSpriteImage = Make(s_FreeSpriteImageStore, g_FreeSpriteBytes);
+    g_FreeSpriteMask = Make(s_FreeSpriteMaskStore, g_FreeSpriteBytes);
+    g_EffectParams[FREE_SPRITE_PARAM].p4 = width;
+    g_EffectParams[FREE_SPRITE_PARAM].p5 = height;
+    return true;
+}
