@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "render/effects.h"
 #include "shell/game_state.h"
 #include "text/message_records.h"
 
@@ -117,6 +118,19 @@ TEST(MessageHistory, OldestIsLostAfter64) {
     EXPECT_STREQ(g_MessageHistory[1].text, "m70");
     EXPECT_STREQ(g_MessageHistory[64].text, "m7");
     EXPECT_STREQ(g_MessageHistory[65].text, "");
+    ClearMessageHistory();
+}
+
+TEST(MessageHistory, RetireReadsTheTextRecordOnScreen) {
+    for (int32_t kind : {0, 1, 0x40}) {
+        SCOPED_TRACE(kind);
+        TagHistory();
+        g_EffectSlots[FX_MESSAGE_TEXT].kind = kind;
+        EXPECT_EQ(RetireCurrentMessage(), kind != 0);
+        EXPECT_EQ(g_MessageHistory[1].nameId, kind != 0 ? 1000 : 1001);
+        EXPECT_EQ(g_MessageHistory[0].nameId, 0);
+    }
+    g_EffectSlots[FX_MESSAGE_TEXT] = EffectSlot{};
     ClearMessageHistory();
 }
 

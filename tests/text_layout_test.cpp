@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "render/effects.h"
 #include "shell/game_state.h"
 #include "text/glyph_font.h"
 #include "text/message_records.h"
@@ -397,7 +398,10 @@ TEST_F(TextLayoutTest, ProportionalWidthsAndOffsets) {
     EXPECT_EQ(CellInk(3).left, 3 * 32 + 12);
     EXPECT_EQ(CellInk(5).left, 5 * 32);
 
-    ASSERT_TRUE(BuildProportionalOffsets(6));
+    // The cell count comes from the text record on screen.
+    g_EffectSlots[FX_MESSAGE_TEXT].p5 = 6;
+    ASSERT_TRUE(BuildProportionalOffsets());
+    g_EffectSlots[FX_MESSAGE_TEXT] = EffectSlot{};
     const int32_t offsets[] = {0, 23, 36, 0, 27, 35};
     const int32_t lines[] = {0, 0, 0, 1, 1, 1};
     for (int i = 0; i < 6; ++i) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "render/effects.h"
 #include "shell/game_state.h"
 #include "shell/strings.h"
 
@@ -45,6 +46,11 @@ bool RetireCurrentMessage(int32_t revealKind) {
     }
     ZeroRecord(g_MessageHistory[0]);
     return false;
+}
+
+bool RetireCurrentMessage() {
+    StateLockGuard lock(g_StateLock);
+    return RetireCurrentMessage(LoadField(g_EffectSlots[FX_MESSAGE_TEXT].kind));
 }
 
 void PullBackMessageHistory(int32_t& messageIndex) {

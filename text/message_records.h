@@ -44,6 +44,8 @@ void PushMessageHistoryShort();
 // The message-advance click: pushes 64 deep when record 0 holds text and the text reveal
 // is not hidden (revealKind != 0); record 0 is zeroed either way. True when pushed.
 bool RetireCurrentMessage(int32_t revealKind);
+// The same with the kind of the text record on screen.
+bool RetireCurrentMessage();
 // Pull back: records 1..63 move to 0..62 (63 stays as it was, 64 untouched) and the
 // message index steps back by one.
 void PullBackMessageHistory(int32_t& messageIndex);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "render/effects.h"
 #include "render/layers.h"
 #include "text/glyph_font.h"
 #include "text/message_records.h"
@@ -364,6 +365,10 @@ bool BuildProportionalOffsets(int32_t cellCount) {
         }
     }
     return true;
+}
+
+bool BuildProportionalOffsets() {
+    return BuildProportionalOffsets(LoadField(g_EffectSlots[FX_MESSAGE_TEXT].p5));
 }
 
 void BuildMessageLayout(const char* text) {

@@ -40,8 +40,10 @@ int32_t RenderMessageText(const char* text, uint8_t* mask, bool clear);
 int32_t RenderMessageTextProportional(char* text, uint8_t* mask, bool clear, bool proportional);
 int32_t RenderMessageTextProportional(const char* text, uint8_t* mask, bool clear,
                                       bool proportional);
-// Turns record 0's first cellCount widths into running x offsets and line numbers.
+// Turns record 0's first cellCount widths into running x offsets and line numbers; without
+// an argument, for the cell count of the text on screen (the text record's p5).
 bool BuildProportionalOffsets(int32_t cellCount);
+bool BuildProportionalOffsets();
 // Rebuilds g_MessageLayout from text: "/s" as a full-width space, "/r" followed by the
 // full-width spaces that fill its 27-cell line.
 void BuildMessageLayout(const char* text);
