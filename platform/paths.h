@@ -13,7 +13,8 @@ const std::string& PathsGameFolder();
 // Host path of an existing file or folder named `name`, or "" when none matches.
 std::string ResolveDataPath(const char* name);
 // Host path for creating `name`: every folder component must exist (matched as above);
-// the last component is matched when a file of that name exists, else used as written.
+// the last component is matched when a file of that name exists, else used as written
+// (CP932 text in UTF-8, the form the lookup also finds).
 std::string ResolveDataPathForCreate(const char* name);
 
 FILE* OpenDataFile(const char* name, const char* mode);
@@ -25,5 +26,6 @@ bool WriteDataFileAtomic(const char* name, const void* data, size_t size);
 
 // The folder that holds the running program.
 std::string ProgramFolder();
-// Makes `folder` the process's current folder; false when it cannot.
+// Makes `folder` the process's current folder; false when it cannot. A game folder that was
+// never set with PathsSetGameFolder follows the current folder.
 bool ChangeCurrentFolder(const std::string& folder);

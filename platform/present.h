@@ -23,4 +23,6 @@ bool PresentPump();
 
 // Test seam: the number of frames posted so far and a copy of the newest posted frame.
 uint64_t PresentPostedCount();
+// The number of posted frames PresentPump has taken (and shown, when a renderer exists).
+uint64_t PresentShownCount();
 std::vector<uint8_t> PresentLastFrame(int* w, int* h);

@@ -1,0 +1,429 @@
+#include "platform/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "platform/present.h"
+#include "platform/sdl_window.h"
+
+namespace {
+
+SDL_Window* g_SdlWindow = nullptr;
+bool g_VideoStarted = false; // SDL video initialised by this layer
+
+std::mutex g_InjectLock;
+std::deque<WindowEvent> g_Injected;
+
+// Key, button and pointer state as the polled events left it. Atomics, so that any thread
+// may read what the main thread's polling wrote.
+std::array<std::atomic<bool>, KEY_COUNT> g_KeyDown{};
+std::array<std::atomic<bool>, 4> g_ButtonDown{};
+std::atomic<int> g_PointerX{0};
+std::atomic<int> g_PointerY{0};
+// Sides of the doubled modifier keys, so that releasing one Ctrl while the other is held
+// leaves Ctrl down.
+enum ModifierSide { SIDE_LCTRL, SIDE_RCTRL, SIDE_LSHIFT, SIDE_RSHIFT, SIDE_LALT, SIDE_RALT };
+std::array<std::atomic<bool>, 6> g_SideDown{};
+constexpr int SIDE_KEYS[3] = {KEY_CONTROL, KEY_SHIFT, KEY_MENU}; // sides 2n and 2n + 1
+
+bool EnvSet(const char* name) {
+    const char* value = getenv(name);
+    return value != nullptr && value[0] != 0;
+}
+
+bool DummyRequested() {
+    const char* driver = getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && SDL_strcasecmp(driver, "dummy") == 0;
+}
+
+bool StartVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        return true;
+    }
+    // The close button reports itself; it does not end the program by itself.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Polling answers "none waits" only when the queue is empty, not at a sentinel.
+    SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    g_VideoStarted = true;
+    return true;
+}
+
+int TranslateKey(SDL_Keycode key, int* side) {
+    *side = -1;
+    if (key >= SDLK_a && key <= SDLK_z) {
+        return 'A' + (key - SDLK_a);
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) {
+        return '0' + (key - SDLK_0);
+    }
+    if (key >= SDLK_F1 && key <= SDLK_F12) {
+        return KEY_F1 + (key - SDLK_F1);
+    }
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KEY_RETURN;
+    case SDLK_LCTRL:
+        *side = SIDE_LCTRL;
+        return KEY_CONTROL;
+    case SDLK_RCTRL:
+        *side = SIDE_RCTRL;
+        return KEY_CONTROL;
+    case SDLK_LSHIFT:
+        *side = SIDE_LSHIFT;
+        return KEY_SHIFT;
+    case SDLK_RSHIFT:
+        *side = SIDE_RSHIFT;
+        return KEY_SHIFT;
+    case SDLK_LALT:
+        *side = SIDE_LALT;
+        return KEY_MENU;
+    case SDLK_RALT:
+        *side = SIDE_RALT;
+        return KEY_MENU;
+    case SDLK_ESCAPE:
+        return KEY_ESCAPE;
+    case SDLK_SPACE:
+        return KEY_SPACE;
+    case SDLK_PAGEUP:
+        return KEY_PRIOR;
+    case SDLK_PAGEDOWN:
+        return KEY_NEXT;
+    case SDLK_BACKSPACE:
+        return KEY_BACK;
+    case SDLK_TAB:
+        return KEY_TAB;
+    case SDLK_LEFT:
+        return KEY_LEFT;
+    case SDLK_UP:
+        return KEY_UP;
+    case SDLK_RIGHT:
+        return KEY_RIGHT;
+    case SDLK_DOWN:
+        return KEY_DOWN;
+    case SDLK_HOME:
+        return KEY_HOME;
+    case SDLK_END:
+        return KEY_END;
+    default:
+        return 0;
+    }
+}
+
+int TranslateButton(uint8_t button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// The engine's event for an SDL event; false for events the engine does not see.
+bool TranslateEvent(const SDL_Event& in, WindowEvent* out, int* side) {
+    *out = WindowEvent{};
+    *side = -1;
+    switch (in.type) {
+    case SDL_QUIT:
+        out->type = WEV_QUIT;
+        return true;
+    case SDL_WINDOWEVENT:
+        switch (in.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            out->type = WEV_CLOSE;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+            out->type = WEV_ACTIVATE;
+            out->a = 1;
+            return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            out->type = WEV_ACTIVATE;
+            return true;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            out->type = WEV_ACTIVATE;
+            out->b = 1;
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            PresentMarkDirty();
+            return false;
+        default:
+            return false;
+        }
+    case SDL_MOUSEMOTION:
+        out->type = WEV_MOUSE_MOVE;
+        out->x = in.motion.x;
+        out->y = in.motion.y;
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        out->a = TranslateButton(in.button.button);
+        if (out->a == 0) {
+            return false;
+        }
+        out->type = in.type == SDL_MOUSEBUTTONDOWN ? WEV_BUTTON_DOWN : WEV_BUTTON_UP;
+        out->x = in.button.x;
+        out->y = in.button.y;
+        return true;
+    case SDL_MOUSEWHEEL: {
+        int notches = in.wheel.y;
+        if (in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            notches = -notches;
+        }
+        if (notches == 0) {
+            return false;
+        }
+        out->type = WEV_WHEEL;
+        out->a = notches * 120; // one notch is 120, as the classic wheel message counts
+        return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        out->a = TranslateKey(in.key.keysym.sym, side);
+        if (out->a == 0) {
+            return false;
+        }
+        out->type = in.type == SDL_KEYDOWN ? WEV_KEY_DOWN : WEV_KEY_UP;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SetKey(int key, int side, bool down) {
+    if (key <= 0 || key >= KEY_COUNT) {
+        return;
+    }
+    if (side < 0) {
+        g_KeyDown[key].store(down, std::memory_order_relaxed);
+        if (!down) {
+            // A release without a side (an injected one) releases both sides.
+            for (int pair = 0; pair < 3; ++pair) {
+                if (SIDE_KEYS[pair] == key) {
+                    g_SideDown[pair * 2].store(false, std::memory_order_relaxed);
+                    g_SideDown[pair * 2 + 1].store(false, std::memory_order_relaxed);
+                }
+            }
+        }
+        return;
+    }
+    g_SideDown[side].store(down, std::memory_order_relaxed);
+    const int pair = side & ~1;
+    const bool either = g_SideDown[pair].load(std::memory_order_relaxed) ||
+                        g_SideDown[pair + 1].load(std::memory_order_relaxed);
+    g_KeyDown[key].store(either, std::memory_order_relaxed);
+}
+
+// Brings the key, button and pointer state up to date with one event.
+void ApplyEvent(const WindowEvent& ev, int side) {
+    switch (ev.type) {
+    case WEV_KEY_DOWN:
+        SetKey(ev.a, side, true);
+        break;
+    case WEV_KEY_UP:
+        SetKey(ev.a, side, false);
+        break;
+    case WEV_BUTTON_DOWN:
+    case WEV_BUTTON_UP:
+        if (ev.a >= 1 && ev.a <= 3) {
+            g_ButtonDown[ev.a].store(ev.type == WEV_BUTTON_DOWN, std::memory_order_relaxed);
+        }
+        g_PointerX.store(ev.x, std::memory_order_relaxed);
+        g_PointerY.store(ev.y, std::memory_order_relaxed);
+        break;
+    case WEV_MOUSE_MOVE:
+        g_PointerX.store(ev.x, std::memory_order_relaxed);
+        g_PointerY.store(ev.y, std::memory_order_relaxed);
+        break;
+    case WEV_ACTIVATE:
+        // Keys released while another window has the focus never report their release.
+        if (ev.a == 0 || ev.b != 0) {
+            WindowClearInputState();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+SDL_Window* WindowSdlHandle() {
+    return g_SdlWindow;
+}
+
+bool WindowDummyDriver() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return DummyRequested();
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "dummy") == 0;
+}
+
+bool WindowDisplayAvailable() {
+    if (DummyRequested()) {
+        return true;
+    }
+    if (!EnvSet("SDL_VIDEODRIVER") && !EnvSet("DISPLAY") && !EnvSet("WAYLAND_DISPLAY")) {
+        return false;
+    }
+    if (!StartVideo()) {
+        return false;
+    }
+    return !WindowDummyDriver();
+}
+
+bool WindowCreate(const std::string& title, int w, int h) {
+    if (g_SdlWindow != nullptr) {
+        return true;
+    }
+    if (w <= 0 || h <= 0 || !StartVideo()) {
+        return false;
+    }
+    g_SdlWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                   h, SDL_WINDOW_SHOWN);
+    if (g_SdlWindow == nullptr) {
+        return false;
+    }
+    // The game reads keys, never composed text: no input method over the window.
+    SDL_StopTextInput();
+    return true;
+}
+
+void WindowDestroy() {
+    if (g_SdlWindow == nullptr) {
+        return;
+    }
+    // The renderer belongs to the window and goes first.
+    PresentShutdown();
+    SDL_DestroyWindow(g_SdlWindow);
+    g_SdlWindow = nullptr;
+    if (g_VideoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        g_VideoStarted = false;
+    }
+}
+
+bool WindowExists() {
+    return g_SdlWindow != nullptr;
+}
+
+void WindowSetTitle(const std::string& title) {
+    if (g_SdlWindow != nullptr) {
+        SDL_SetWindowTitle(g_SdlWindow, title.c_str());
+    }
+}
+
+void WindowShow(bool minimized) {
+    if (g_SdlWindow == nullptr) {
+        return;
+    }
+    if (minimized) {
+        SDL_MinimizeWindow(g_SdlWindow);
+    } else {
+        SDL_ShowWindow(g_SdlWindow);
+        SDL_RestoreWindow(g_SdlWindow);
+        SDL_RaiseWindow(g_SdlWindow);
+    }
+}
+
+void WindowSetFullScreen(bool on) {
+    if (g_SdlWindow != nullptr) {
+        SDL_SetWindowFullscreen(g_SdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        PresentMarkDirty();
+    }
+}
+
+bool WindowDesktopSize(int* w, int* h) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return false;
+    }
+    int display = g_SdlWindow != nullptr ? SDL_GetWindowDisplayIndex(g_SdlWindow) : 0;
+    if (display < 0) {
+        display = 0;
+    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(display, &mode) != 0) {
+        return false;
+    }
+    if (w != nullptr) {
+        *w = mode.w;
+    }
+    if (h != nullptr) {
+        *h = mode.h;
+    }
+    return true;
+}
+
+bool WindowPollEvent(WindowEvent* ev) {
+    {
+        std::lock_guard<std::mutex> guard(g_InjectLock);
+        if (!g_Injected.empty()) {
+            *ev = g_Injected.front();
+            g_Injected.pop_front();
+            ApplyEvent(*ev, -1);
+            return true;
+        }
+    }
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return false;
+    }
+    SDL_Event sdl;
+    while (SDL_PollEvent(&sdl) != 0) {
+        int side = -1;
+        if (TranslateEvent(sdl, ev, &side)) {
+            ApplyEvent(*ev, side);
+            return true;
+        }
+    }
+    return false;
+}
+
+void WindowInjectEvent(const WindowEvent& ev) {
+    std::lock_guard<std::mutex> guard(g_InjectLock);
+    g_Injected.push_back(ev);
+}
+
+void WindowPointer(int* x, int* y) {
+    if (x != nullptr) {
+        *x = g_PointerX.load(std::memory_order_relaxed);
+    }
+    if (y != nullptr) {
+        *y = g_PointerY.load(std::memory_order_relaxed);
+    }
+}
+
+bool WindowKeyDown(int key) {
+    return key > 0 && key < KEY_COUNT && g_KeyDown[key].load(std::memory_order_relaxed);
+}
+
+bool WindowButtonDown(int button) {
+    return button >= 1 && button <= 3 && g_ButtonDown[button].load(std::memory_order_relaxed);
+}
+
+void WindowClearInputState() {
+    for (auto& key : g_KeyDown) {
+        key.store(false, std::memory_order_relaxed);
+    }
+    for (auto& button : g_ButtonDown) {
+        button.store(false, std::memory_order_relaxed);
+    }
+    for (auto& side : g_SideDown) {
+        side.store(false, std::memory_order_relaxed);
+    }
+}
