@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/kit/script_image.h"
 #include "tools/kit/system_ini.h"
 
 namespace {
@@ -40,6 +41,19 @@ bool KitBuildDemo(const std::string& sourceDir, const std::string& outDir, std::
         !KitWriteSystemIni((out / "System.ini").string(), ini, error)) {
         *error = "System.txt: " + *error;
         return false;
+    }
+
+    // The two script images: the system script and the scenario.
+    const struct {
+        const char* source;
+        const char* image;
+    } scripts[] = {{"scripts/system.txt", "data02.odn"}, {"scripts/scenario.txt", "data03.odn"}};
+    for (const auto& s : scripts) {
+        if (!ReadText(src / s.source, &text, error) ||
+            !KitWriteScriptImageFile((out / s.image).string(), text, error)) {
+            *error = std::string(s.source) + ": " + *error;
+            return false;
+        }
     }
     return true;
 }
