@@ -1,5 +1,8 @@
 #include "shell/game_state.h"
 
+#include "script/script.h"
+#include "text/message_records.h"
+
 std::recursive_mutex g_StateLock;
 
 int32_t g_GameMode = MODE_BUSY;
@@ -24,3 +27,24 @@ int32_t g_ScreenWidth = 800;
 int32_t g_ScreenHeight = 600;
 uint8_t g_FullScreen = 0;
 uint8_t g_WideScreen = 0;
+
+uint8_t g_MainWindow = 0;
+const char* g_Instance = "";
+WindowRect g_WindowRect{};
+
+uint8_t g_SkipForbidden = 0;
+int32_t g_SaveMenuClosed = 0;
+int32_t g_ModeFlagButton = 0;
+uint8_t g_WindowOption = 0;
+ButtonLabel g_ButtonLabels[BUTTON_LABEL_COUNT];
+
+int32_t g_ChoiceTimer = 0;
+uint32_t g_ChoiceTimeStart = 0;
+int32_t g_ChoiceTimeLimit = 0;
+int32_t g_ChoiceTimeStep = 0;
+int32_t g_ChoiceBlinkPhase = 0;
+int32_t g_ChoiceCursor = 0;
+
+bool IsCurrentMessageRead() {
+    return IsMessageRead(g_ScriptNumber, g_MessageIndex);
+}

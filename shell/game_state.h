@@ -93,3 +93,47 @@ extern int32_t g_ScreenWidth;
 extern int32_t g_ScreenHeight;
 extern uint8_t g_FullScreen;
 extern uint8_t g_WideScreen;
+
+// ---- Process and window (set at start-up) ----
+
+// The game window: 1 once it has been created (there is only ever one).
+extern uint8_t g_MainWindow;
+// The program file the process was started from.
+extern const char* g_Instance;
+// Centred placement of the windowed-mode window (outer size), kept for leaving full screen.
+struct WindowRect {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+};
+extern WindowRect g_WindowRect;
+
+// ---- Play state shared by the script, the screens and the frame tick ----
+
+// Script options and switches of the system commands.
+extern uint8_t g_SkipForbidden;
+extern int32_t g_SaveMenuClosed;
+extern int32_t g_ModeFlagButton;
+extern uint8_t g_WindowOption;
+
+// Labels of the picture-message buttons: {label, state}, saved with a game.
+struct ButtonLabel {
+    int32_t label;
+    uint8_t state;
+};
+constexpr int BUTTON_LABEL_COUNT = 8;
+extern ButtonLabel g_ButtonLabels[BUTTON_LABEL_COUNT];
+
+// Answer timer of a timed choice: bit 0 running, 2 expired; the start, the limit and the
+// marker speed in milliseconds; the blink phase of the expired marker.
+extern int32_t g_ChoiceTimer;
+extern uint32_t g_ChoiceTimeStart;
+extern int32_t g_ChoiceTimeLimit;
+extern int32_t g_ChoiceTimeStep;
+extern int32_t g_ChoiceBlinkPhase;
+// The answer under the pointer, -1 none.
+extern int32_t g_ChoiceCursor;
+
+// Whether the current message (g_ScriptNumber, g_MessageIndex) has been read.
+bool IsCurrentMessageRead();

@@ -1,7 +1,6 @@
-// Placeholder entry until start-up lands: the real sequence lives in shell/startup.
-#include <cstdio>
+// The game program: runs the game in the current folder (or beside the program).
+#include "shell/startup.h"
 
-int main() {
-    std::fprintf(stderr, "hanami: start-up not built yet\n");
-    return 1;
+int main(int, char** argv) {
+    return HanamiMain(argv[0]);
 }

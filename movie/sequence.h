@@ -1,0 +1,22 @@
+#pragma once
+// JPEG frame sequences shown as the background.
+#include <cstdint>
+
+#include "render/effects.h"
+
+// Sequence kinds in the background record's kind word while a sequence is the background.
+constexpr int32_t SEQUENCE_LOOPED = 0x800;
+constexpr int32_t SEQUENCE_COUNTED = 0x1000;
+constexpr int32_t SEQUENCE_RANDOM_CLIPS = 0x2000;
+constexpr int32_t SEQUENCE_ONE_PASS = 0x4000;
+
+// The frame-sequence flags live in the kind word of the background record.
+inline int32_t& SequenceMode = g_EffectSlots[FX_BACKGROUND].kind;
+
+// The random-clip table, saved byte for byte with a game.
+constexpr int RANDOM_SEQUENCE_SIZE = 100;
+extern uint8_t RandomSequence[RANDOM_SEQUENCE_SIZE];
+
+bool CloseSequence();
+// Counts the frames of the movie scene's loop and ends it at its limit.
+bool TickMovieLoop();

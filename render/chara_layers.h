@@ -1,0 +1,4 @@
+#pragma once
+// Character layers with blinking and lip movement.
+bool PickCharaBlinkDelay();
+bool DestroyCharaLayers();

@@ -1,0 +1,3 @@
+#pragma once
+// Overlays and timed screen updates (slideshow, window fades, sprite moves).
+bool UpdateOverlays();

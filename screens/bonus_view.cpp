@@ -1,0 +1,6 @@
+// Stand-in: the bonus views will step through the unlocked entries here.
+#include "screens/bonus_view.h"
+
+bool ShowPreviousView() {
+    return true;
+}

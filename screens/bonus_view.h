@@ -1,0 +1,3 @@
+#pragma once
+// The bonus view list.
+bool ShowPreviousView();

@@ -1,0 +1,3 @@
+#pragma once
+// The option screen.
+bool FreeOptionExImage();

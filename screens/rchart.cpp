@@ -1,0 +1,6 @@
+// Stand-in: the RChart screen will drop its objects in and fade them out here.
+#include "screens/rchart.h"
+
+bool TickRChartFade() {
+    return true;
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The RChart screen.
+bool TickRChartFade();

@@ -1,0 +1,3 @@
+#pragma once
+// The save and load screens.
+bool FreeSaveSystem();

@@ -1,0 +1,96 @@
+// End-to-end runs of a fixture game through the headless player, against committed traces.
+// HANAMI_UPDATE_GOLDEN=1 rewrites the traces instead of comparing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "script/script.h"
+#include "tests/play_fixture.h"
+#include "tools/play/player.h"
+
+namespace {
+
+std::string GoldenPath(const std::string& name) {
+    return std::string(HANAMI_SOURCE_DIR) + "/tests/golden/" + name;
+}
+
+// Compares with the golden file, or rewrites it when asked to.
+void ExpectGolden(const std::string& name, const std::string& actual) {
+    const std::string path = GoldenPath(name);
+    const char* update = std::getenv("HANAMI_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1") {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary) << actual;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "no golden trace " << path << " (run with HANAMI_UPDATE_GOLDEN=1)";
+    std::stringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(actual, expected.str()) << "trace differs from " << path;
+}
+
+TEST(PlayGolden, TheFixtureGameRunsToItsEnd) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFixtureGame(dir));
+    PlayOptions options = FixtureOptions(dir, 60);
+    std::string error;
+    ASSERT_TRUE(ParsePlayInputs("# a click, then Ctrl held in the called scene: the\n"
+                                "# fast skip runs instead of the script there\n"
+                                "4 left 400 300\n"
+                                "14 ctrl down\n"
+                                "16 ctrl up\n",
+                                &options.inputs, &error))
+        << error;
+    options.pngs.push_back({2, dir / "frame2.png"});
+    std::string trace;
+    PlayResult result;
+    EXPECT_EQ(PlayGame(options, &trace, &result), 0);
+    EXPECT_TRUE(result.quit) << "the scenario ends the game";
+    EXPECT_LT(result.framesRun, 60);
+    EXPECT_TRUE(std::filesystem::exists(dir / "frame2.png"));
+    ExpectGolden("play_fixture.trace", trace);
+}
+
+TEST(PlayGolden, TwoRunsGiveTheSameTrace) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFixtureGame(dir));
+    std::string first;
+    std::string second;
+    PlayGame(FixtureOptions(dir, 30), &first);
+    PlayGame(FixtureOptions(dir, 30), &second);
+    EXPECT_EQ(first, second);
+    EXPECT_FALSE(first.empty());
+}
+
+TEST(PlayInputs, TheInputListIsReadOrRefusedWithItsLine) {
+    std::vector<PlayInput> inputs;
+    std::string error;
+    ASSERT_TRUE(ParsePlayInputs("0 left 10 20\n3 right 5 6 # cancel\n\n7 keydown return\n"
+                                "8 keyup 0x20\n9 ctrl down\n12 wheel -120\n",
+                                &inputs, &error))
+        << error;
+    ASSERT_EQ(inputs.size(), 6u);
+    EXPECT_EQ(inputs[1].kind, PLAY_RIGHT_CLICK);
+    EXPECT_EQ(inputs[1].x, 5);
+    EXPECT_EQ(inputs[2].key, 0x0D);
+    EXPECT_EQ(inputs[3].key, 0x20);
+    EXPECT_EQ(inputs[4].kind, PLAY_KEY_DOWN);
+    EXPECT_EQ(inputs[4].key, 0x11);
+    EXPECT_EQ(inputs[5].delta, -120);
+
+    const char* bad[] = {"left 1 2\n",      "-1 left 1 2\n",     "3 left 1\n", "3 keydown nokey\n",
+                         "3 keydown 300\n", "3 ctrl sideways\n", "3 jump\n"};
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        inputs.clear();
+        EXPECT_FALSE(ParsePlayInputs(std::string("0 left 1 1\n") + text, &inputs, &error));
+        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    }
+}
+
+} // namespace

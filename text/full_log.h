@@ -1,0 +1,3 @@
+#pragma once
+// The full-screen message log.
+bool FreeFullLog();

@@ -1,0 +1,207 @@
+#include "tools/play/player.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "platform/clock.h"
+#include "platform/codec.h"
+#include "platform/instance.h"
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "platform/random.h"
+#include "platform/window.h"
+#include "render/layers.h"
+#include "script/script.h"
+#include "shell/frame_loop.h"
+#include "shell/game_state.h"
+#include "shell/startup.h"
+
+namespace {
+
+// The trace being written and the frame the commands belong to (-1: start-up).
+std::string* s_Trace = nullptr;
+int32_t s_Frame = -1;
+size_t s_BoxesSeen = 0;
+
+void TraceCommand(const ScriptCommand& cmd) {
+    if (s_Trace == nullptr) {
+        return;
+    }
+    char line[SCRIPT_NAME_SIZE + 160];
+    std::snprintf(line, sizeof line,
+                  "%d %s counter=%d image=%d script=%d message=%d mode=%d resume=%d\n",
+                  static_cast<int>(s_Frame), cmd.name, static_cast<int>(g_CommandCounter),
+                  static_cast<int>(g_CurrentImage), static_cast<int>(g_ScriptNumber),
+                  static_cast<int>(g_MessageIndex), static_cast<int>(g_GameMode),
+                  static_cast<int>(g_ResumeScript.load()));
+    s_Trace->append(line);
+}
+
+// Message boxes shown since the last call, in the order they came.
+void TraceNewBoxes() {
+    const std::vector<RecordedMessageBox>& boxes = MessageBoxRecorded();
+    for (; s_BoxesSeen < boxes.size(); ++s_BoxesSeen) {
+        if (s_Trace != nullptr) {
+            const RecordedMessageBox& box = boxes[s_BoxesSeen];
+            s_Trace->append(std::to_string(s_Frame) + " box caption=\"" + box.caption +
+                            "\" text=\"" + box.text + "\"\n");
+        }
+    }
+}
+
+void Inject(int type, int a, int b, int x, int y) {
+    WindowEvent ev;
+    ev.type = type;
+    ev.a = a;
+    ev.b = b;
+    ev.x = x;
+    ev.y = y;
+    WindowInjectEvent(ev);
+}
+
+// The events of frame f. A click acts where the previous frame polled the pointer, so the
+// pointer moves one frame before the button goes down, and the button comes up a frame later
+// (a held button is seen by the frame in between).
+void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
+    for (const PlayInput& in : inputs) {
+        const bool click = in.kind == PLAY_LEFT_CLICK || in.kind == PLAY_RIGHT_CLICK;
+        const int button = in.kind == PLAY_LEFT_CLICK ? 1 : 2;
+        if (click && (in.frame == f + 1 || (in.frame == 0 && f == 0))) {
+            Inject(WEV_MOUSE_MOVE, 0, 0, in.x, in.y);
+        }
+        if (click && in.frame + 1 == f) {
+            Inject(WEV_BUTTON_UP, button, 0, in.x, in.y);
+        }
+        if (in.frame != f) {
+            continue;
+        }
+        switch (in.kind) {
+        case PLAY_LEFT_CLICK:
+        case PLAY_RIGHT_CLICK:
+            Inject(WEV_BUTTON_DOWN, button, 0, in.x, in.y);
+            break;
+        case PLAY_KEY_DOWN:
+            Inject(WEV_KEY_DOWN, in.key, 0, 0, 0);
+            break;
+        case PLAY_KEY_UP:
+            Inject(WEV_KEY_UP, in.key, 0, 0, 0);
+            break;
+        case PLAY_WHEEL:
+            Inject(WEV_WHEEL, in.delta, 0, 0, 0);
+            break;
+        }
+    }
+}
+
+// Writes the composed frame as it stands to each PNG asked for at frame f.
+bool WritePngsFor(const PlayOptions& options, int32_t f, std::string* trace) {
+    bool ok = true;
+    for (const PlayPng& png : options.pngs) {
+        if (png.frame != f) {
+            continue;
+        }
+        std::string error;
+        if (g_FrameBuffer == nullptr ||
+            !WriteFramePng(png.path, g_FrameBuffer, g_ScreenWidth, g_ScreenHeight, &error)) {
+            if (trace != nullptr) {
+                trace->append(std::to_string(f) + " png-failed " + png.path + " " + error + "\n");
+            }
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// A run starts as a fresh process would: the script position and the variables that no
+// game reset clears start at zero.
+void ResetForRun(const PlayOptions& options) {
+    g_QuitRequest = 0;
+    g_ScriptNumber = 0;
+    g_CommandCounter = 0;
+    g_MessageIndex = 0;
+    g_CallFrame = CallFrame{};
+    std::memset(g_LongCounters, 0, sizeof g_LongCounters);
+    g_FrameEnabled = 1;
+    g_RenderEnabled = 0;
+    g_GameMode = MODE_BUSY;
+    g_ScriptStep = &RunScriptCommand;
+    g_SkipStep = &RunSkipCommand;
+    WindowClearInputState();
+    WindowEvent ev;
+    while (WindowPollEvent(&ev)) {
+    }
+    ClockUseManual(true);
+    ClockSetManual(options.startTime);
+    MessageBoxRecord(true);
+    MessageBoxClearRecorded();
+    if (!options.lockFolder.empty()) {
+        InstanceSetLockFolder(options.lockFolder);
+    }
+    PathsSetGameFolder(options.gameDir);
+}
+
+void EndRun() {
+    g_CommandTraceHook = nullptr;
+    s_Trace = nullptr;
+    s_Frame = -1;
+    s_BoxesSeen = 0;
+    ClockUseManual(false);
+}
+
+} // namespace
+
+int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result) {
+    // SDL must see the dummy drivers before anything opens it.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ResetForRun(options);
+    s_Trace = trace;
+    s_Frame = -1;
+    s_BoxesSeen = 0;
+    g_CommandTraceHook = &TraceCommand;
+
+    PlayResult local;
+    PlayResult& r = result != nullptr ? *result : local;
+    r = PlayResult{};
+
+    int code = LoadStartUpData();
+    if (code == START_UP_CONTINUE) {
+        code = StartUpWindow();
+    }
+    TraceNewBoxes();
+    if (code != START_UP_CONTINUE) {
+        FreeScriptImages();
+        AbandonStartUp();
+        r.exitCode = code;
+        if (trace != nullptr) {
+            trace->append("end frames=0 exit=" + std::to_string(code) + "\n");
+        }
+        EndRun();
+        return code;
+    }
+    StartUpAfterInit();
+    SRand(options.seed);
+
+    for (int32_t f = 0; f < options.frames && g_QuitRequest == 0; ++f) {
+        s_Frame = f;
+        InjectInputsFor(options.inputs, f);
+        while (RunMessageLoopTurn() == LOOP_EVENT && g_QuitRequest == 0) {
+            TraceNewBoxes();
+        }
+        TraceNewBoxes();
+        r.framesRun = f + 1;
+        WritePngsFor(options, f, trace);
+    }
+    r.quit = g_QuitRequest != 0;
+    code = ShutDownAfterLoop();
+    TraceNewBoxes();
+    r.exitCode = code;
+    if (trace != nullptr) {
+        trace->append("end frames=" + std::to_string(r.framesRun) + " exit=" +
+                      std::to_string(code) + " quit=" + std::to_string(r.quit ? 1 : 0) + "\n");
+    }
+    EndRun();
+    return code;
+}

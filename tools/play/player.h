@@ -1,0 +1,61 @@
+#pragma once
+// The headless player: runs a game folder for a number of frames with the manual clock and
+// SDL's dummy drivers, feeds it inputs at given frames, and records a trace of every command
+// the interpreter runs and chosen frames as PNG.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum PlayInputKind {
+    PLAY_LEFT_CLICK,  // x, y
+    PLAY_RIGHT_CLICK, // x, y
+    PLAY_KEY_DOWN,    // key (the engine's key table)
+    PLAY_KEY_UP,      // key
+    PLAY_WHEEL,       // delta (positive away from the player)
+};
+
+struct PlayInput {
+    int32_t frame = 0;
+    PlayInputKind kind = PLAY_LEFT_CLICK;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t key = 0;
+    int32_t delta = 0;
+};
+
+struct PlayPng {
+    int32_t frame = 0;
+    std::string path;
+};
+
+struct PlayOptions {
+    std::string gameDir;
+    int32_t frames = 0;
+    std::vector<PlayInput> inputs;
+    std::vector<PlayPng> pngs;
+    // Seed of the random generator (the game program seeds from the calendar time).
+    uint32_t seed = 1;
+    // Manual clock at the start of the run, in milliseconds.
+    uint32_t startTime = 100000;
+    // Folder of the single-instance lock files ("" leaves the default).
+    std::string lockFolder;
+};
+
+struct PlayResult {
+    int exitCode = 0;      // what the game program would have exited with
+    int32_t framesRun = 0; // frames run before the end or a quit request
+    bool quit = false;     // the game asked to end (g_QuitRequest)
+};
+
+// Runs the game in-process. The trace (see tools/play/README.md) is appended to *trace when
+// it is not null. Returns the exit code of the game program for the same run.
+int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result = nullptr);
+
+// Reads an input list: one input a line, "FRAME left X Y", "FRAME right X Y",
+// "FRAME keydown KEY", "FRAME keyup KEY", "FRAME ctrl down|up", "FRAME wheel DELTA";
+// '#' starts a comment. KEY is a name (return, escape, space, pgup, pgdn, back, left, up,
+// right, down, ctrl, shift, f1..f4) or a number.
+bool ParsePlayInputs(const std::string& text, std::vector<PlayInput>* inputs, std::string* error);
+
+// Writes a B, G, R bottom-up frame of w x h as an RGB PNG.
+bool WriteFramePng(const std::string& path, const uint8_t* frame, int w, int h, std::string* error);
