@@ -148,6 +148,10 @@ void ClearFakeGlyphSource() {
     s_FakeSource.reset();
 }
 
+bool ReloadFontConfiguration() {
+    return InitFontconfig() && FcInitReinitialize();
+}
+
 bool FindJapaneseFace(const std::string& faceName, std::string* family, std::string* file,
                       int32_t* index) {
     std::vector<std::string> families;

@@ -85,6 +85,10 @@ struct FakeGlyphSource {
 void SetFakeGlyphSource(FakeGlyphSource source);
 void ClearFakeGlyphSource();
 
+// Rereads the fontconfig configuration (FONTCONFIG_FILE, the user's and the system's files),
+// so a changed alias takes effect for the faces opened after it.
+bool ReloadFontConfiguration();
+
 // The family and file fontconfig would give for faceName with the Japanese language,
 // after the fallbacks; empty when none has Japanese glyphs.
 bool FindJapaneseFace(const std::string& faceName, std::string* family, std::string* file,

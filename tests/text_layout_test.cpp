@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/font.h"
 #include "render/effects.h"
 #include "shell/game_state.h"
+#include "support/temp_dir.h"
 #include "text/glyph_font.h"
 #include "text/message_records.h"
 #include "text/text_layout.h"
@@ -514,6 +516,41 @@ TEST_F(GlyphFontReal, MessageFillsItsCellsAtBothSizes) {
         EXPECT_TRUE(FindInk(mask, 0, 2 * pitch, MASK_W, MASK_H).Empty());
         DestroyGlyphFont();
     }
+}
+
+TEST_F(GlyphFontReal, UserAliasChoosesTheFace) {
+    std::string family;
+    std::string file;
+    int32_t index = 0;
+    ASSERT_TRUE(FindJapaneseFace(FaceName(), &family, &file, &index));
+    const std::string usual = family;
+    // Another installed Japanese face to point the alias at.
+    const std::string other = usual == "IPAPGothic" ? "IPAGothic" : "IPAPGothic";
+    if (!FindJapaneseFace(other, &family, &file, &index) || family != other) {
+        GTEST_SKIP() << "only one Japanese face installed";
+    }
+    TempDir dir;
+    dir.Write("fonts.conf", "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                            "<fontconfig>\n"
+                            "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n"
+                            "  <alias binding=\"same\"><family>" +
+                                FaceName() + "</family><prefer><family>" + other +
+                                "</family></prefer></alias>\n</fontconfig>\n");
+    const char* previous = std::getenv("FONTCONFIG_FILE");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("FONTCONFIG_FILE", (dir / "fonts.conf").c_str(), 1);
+    ASSERT_TRUE(ReloadFontConfiguration());
+    const bool found = FindJapaneseFace(FaceName(), &family, &file, &index);
+    if (previous != nullptr) {
+        setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+    } else {
+        unsetenv("FONTCONFIG_FILE");
+    }
+    ReloadFontConfiguration();
+    ASSERT_TRUE(found);
+    EXPECT_EQ(family, other);
+    ASSERT_TRUE(FindJapaneseFace(FaceName(), &family, &file, &index));
+    EXPECT_EQ(family, usual);
 }
 
 TEST_F(GlyphFontReal, GreyLevelsAndBlanks) {
