@@ -177,7 +177,7 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& faceName, int32_t pi
     if (pixelHeight <= 0) {
         return nullptr;
     }
-    std::unique_ptr<FontFace> font(new FontFace());
+    auto font = std::make_unique<FontFace>(Key{});
     font->m_Impl = std::make_unique<Impl>();
     font->m_Height = pixelHeight;
     if (s_FakeSource) {
@@ -209,6 +209,7 @@ std::unique_ptr<FontFace> FontFace::Open(const std::string& faceName, int32_t pi
     return font;
 }
 
+FontFace::FontFace(Key) {}
 FontFace::~FontFace() = default;
 
 FontMetrics FontFace::Metrics() const {

@@ -66,9 +66,14 @@ class FontFace {
     const std::string& FilePath() const { return m_File; }
 
     struct Impl;
+    // Made only by Open.
+    class Key {
+        friend class FontFace;
+        Key() = default;
+    };
+    explicit FontFace(Key);
 
   private:
-    FontFace() = default;
     std::unique_ptr<Impl> m_Impl;
     std::string m_Family;
     std::string m_File;
