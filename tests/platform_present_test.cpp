@@ -184,4 +184,33 @@ TEST_F(PresentSdlTest, FramesOfAnotherSizeAndLogicalSizesStillPresent) {
     EXPECT_EQ(h, 3);
 }
 
+TEST_F(PresentSdlTest, LogicalSizeLetterboxesTheFrameCentred) {
+    // A 12 x 6 screen showing 4 x 3 frames: the frame is scaled to 8 x 6 at x 2, with black
+    // bars left and right (the wide mode's 800 x 600 in 1280 x 720, in small).
+    WindowDestroy();
+    ASSERT_TRUE(WindowCreate("letterbox", 12, 6));
+    ASSERT_TRUE(PresentInit(4, 3));
+    PresentSetLogicalSize(12, 6);
+    std::vector<uint8_t> frame(4 * 3 * 3 + 8);
+    for (size_t i = 0; i + 2 < 4 * 3 * 3; i += 3) {
+        frame[i] = 0x30;     // B
+        frame[i + 1] = 0x60; // G
+        frame[i + 2] = 0x90; // R
+    }
+    PresentPostFrame(frame.data(), 4, 3);
+    ASSERT_TRUE(PresentPump());
+    SDL_Renderer* renderer = SDL_GetRenderer(WindowSdlHandle());
+    ASSERT_NE(renderer, nullptr);
+    std::vector<uint32_t> pixels(12 * 6, 0x12345678u);
+    ASSERT_EQ(
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 12 * 4), 0)
+        << SDL_GetError();
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const uint32_t expected = x < 2 || x >= 10 ? 0xFF000000u : 0xFF906030u;
+            EXPECT_EQ(pixels[y * 12 + x], expected) << x << "," << y;
+        }
+    }
+}
+
 } // namespace

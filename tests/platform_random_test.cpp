@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/random.h"
@@ -15,6 +16,17 @@ TEST(RandomTest, SeedOneGivesTheClassicSequence) {
     for (int value : expected) {
         EXPECT_EQ(Rand(), value);
     }
+}
+
+// A fresh process (the death test's re-run of this program) draws from seed 1 untouched.
+TEST(RandomDeathTest, AnUnseededGeneratorStartsFromSeedOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const bool classic = Rand() == 41 && Rand() == 18467 && Rand() == 6334;
+            _exit(classic ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(RandomTest, ReseedingRepeatsAndOtherSeedsDiffer) {
