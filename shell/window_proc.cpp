@@ -3,6 +3,7 @@
 #include "input/click.h"
 #include "input/hover.h"
 #include "input/keyboard.h"
+#include "movie/texture_movie.h"
 #include "platform/clock.h"
 #include "render/effects.h"
 #include "render/present3d.h"
@@ -18,6 +19,9 @@ namespace {
 
 // Delay before frames resume after the window becomes active again.
 constexpr uint32_t ACTIVATE_SETTLE_MS = 350;
+
+// The window is minimized (as the last activation said).
+bool s_Minimized = false;
 
 int ActivateWindowed(bool active) {
     if (!active) {
@@ -71,6 +75,9 @@ int ActivateFullScreen(bool active) {
     SetDisplayMode(true, false, 800, 600);
     WindowSetFullScreen(false);
     WindowShow(true);
+    if (g_GameMode == MODE_MOVIE) {
+        StopTextureMovie();
+    }
     return 0;
 }
 
@@ -94,12 +101,13 @@ int MainWindowProc(const WindowEvent& ev) {
     case WEV_CLOSE:
         // Closing asks for confirmation once the confirmation box exists; until then the
         // close button ends the game at once, except while a confirmation is showing.
-        if (g_GameMode == MODE_CONFIRM) {
+        if (g_GameMode == MODE_CONFIRM || s_Minimized) {
             return 1;
         }
         g_QuitRequest = 1;
         return 0;
     case WEV_ACTIVATE: {
+        s_Minimized = ev.b != 0;
         const bool active = ev.a != 0 && ev.b == 0;
         if (g_FullScreen) {
             return ActivateFullScreen(active);

@@ -43,11 +43,15 @@ class WindowProcTest : public ::testing::Test {
     }
 };
 
-TEST_F(WindowProcTest, TheCloseButtonEndsTheGameExceptUnderTheConfirmationBox) {
+TEST_F(WindowProcTest, TheCloseButtonEndsTheGameExceptUnderTheBoxOrMinimized) {
     g_GameMode = MODE_CONFIRM;
     EXPECT_EQ(MainWindowProc(Event(WEV_CLOSE)), 1);
     EXPECT_EQ(g_QuitRequest, 0);
     g_GameMode = MODE_MESSAGE;
+    MainWindowProc(Event(WEV_ACTIVATE, 1, 1));
+    EXPECT_EQ(MainWindowProc(Event(WEV_CLOSE)), 1);
+    EXPECT_EQ(g_QuitRequest, 0);
+    MainWindowProc(Event(WEV_ACTIVATE, 1, 0));
     MainWindowProc(Event(WEV_CLOSE));
     EXPECT_EQ(g_QuitRequest, 1);
 }
@@ -64,6 +68,7 @@ TEST_F(WindowProcTest, ActivationTurnsFramesAndRenderingOnAndOff) {
     // Minimized counts as inactive.
     MainWindowProc(Event(WEV_ACTIVATE, 1, 1));
     EXPECT_EQ(g_FrameEnabled, 0);
+    MainWindowProc(Event(WEV_ACTIVATE, 1, 0));
 }
 
 TEST_F(WindowProcTest, AClickWhileSkippingOnlyEndsTheSkip) {

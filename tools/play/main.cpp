@@ -90,6 +90,13 @@ int main(int argc, char** argv) {
     std::string trace;
     PlayResult result;
     const int code = PlayGame(options, &trace, &result);
+    // Boxes are recorded, not shown: say them on stderr too.
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" box caption=") != std::string::npos) {
+            std::fprintf(stderr, "hanami-play: frame %s\n", line.c_str());
+        }
+    }
     if (!tracePath.empty()) {
         std::ofstream out(tracePath, std::ios::binary);
         out << trace;

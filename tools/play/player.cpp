@@ -13,12 +13,16 @@
 #include "platform/random.h"
 #include "platform/window.h"
 #include "render/layers.h"
+#include "render/render_thread.h"
 #include "script/script.h"
 #include "shell/frame_loop.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
 
 namespace {
+
+// The render thread's body while the player runs: none, frames are stepped on this thread.
+void (*s_SavedRenderBody)() = nullptr;
 
 // The trace being written and the frame the commands belong to (-1: start-up).
 std::string* s_Trace = nullptr;
@@ -140,6 +144,8 @@ void ResetForRun(const PlayOptions& options) {
         InstanceSetLockFolder(options.lockFolder);
     }
     PathsSetGameFolder(options.gameDir);
+    s_SavedRenderBody = g_RenderThreadBody;
+    g_RenderThreadBody = nullptr;
 }
 
 void EndRun() {
@@ -148,6 +154,7 @@ void EndRun() {
     s_Frame = -1;
     s_BoxesSeen = 0;
     ClockUseManual(false);
+    g_RenderThreadBody = s_SavedRenderBody;
 }
 
 } // namespace
