@@ -19,9 +19,9 @@ struct Case {
 };
 
 const Case CASES[] = {
-    {"CopyString48", 48, false, CopyString48},       {"CopyString100", 100, false, CopyString100},
-    {"CopyString200", 200, false, CopyString200},    {"AppendString200", 200, true, AppendString200},
-    {"CopyString256", 256, false, CopyString256},    {"AppendString256", 256, true, AppendString256},
+    {"CopyString48", 48, false, CopyString48},    {"CopyString100", 100, false, CopyString100},
+    {"CopyString200", 200, false, CopyString200}, {"AppendString200", 200, true, AppendString200},
+    {"CopyString256", 256, false, CopyString256}, {"AppendString256", 256, true, AppendString256},
     {"CopyString512", 512, false, CopyString512},
 };
 
@@ -31,8 +31,9 @@ TEST(BoundedStrings, TruncateTerminateAndStayInside) {
             if (!c.append && prefix != 0) {
                 continue;
             }
-            for (size_t length : {size_t{0}, size_t{1}, c.size - prefix - 2, c.size - prefix - 1,
-                                  c.size - prefix, c.size + 40}) {
+            const size_t room = c.size - prefix; // bytes left, the terminator included
+            for (size_t length :
+                 {size_t{0}, size_t{1}, room > 1 ? room - 2 : 0, room - 1, room, c.size + 40}) {
                 std::string buffer(c.size + 16, GUARD);
                 std::memset(buffer.data(), 'd', prefix);
                 buffer[prefix] = 0;

@@ -99,7 +99,8 @@ TEST_F(SystemIniTest, LongStringsAreClampedTo47Bytes) {
 
 TEST_F(SystemIniTest, LengthDigitsAreDecimal) {
     // "0012" announces 12 bytes.
-    std::string bytes = "0000" "0012";
+    std::string bytes = "0000"
+                        "0012";
     for (char c : std::string("twelve bytes")) {
         bytes += static_cast<char>(c ^ SYSTEM_INI_XOR);
     }
@@ -129,7 +130,9 @@ TEST_F(SystemIniTest, ShortFileEndsTheRead) {
     }
 }
 
-TEST_F(SystemIniTest, MissingFileFails) { EXPECT_FALSE(ReadSystemIni()); }
+TEST_F(SystemIniTest, MissingFileFails) {
+    EXPECT_FALSE(ReadSystemIni());
+}
 
 TEST_F(SystemIniTest, ConfigKeyCharReadsStringTwo) {
     KitSystemIni ini;

@@ -26,8 +26,9 @@ size_t WordCount(const char* name) {
 void PrintUsage() {
     std::fprintf(stderr, "usage: hanami-kit COMMAND ARGS...\n\ncommands:\n");
     std::vector<KitCommand> sorted = KitCommands();
-    std::sort(sorted.begin(), sorted.end(),
-              [](const KitCommand& a, const KitCommand& b) { return std::strcmp(a.name, b.name) < 0; });
+    std::sort(sorted.begin(), sorted.end(), [](const KitCommand& a, const KitCommand& b) {
+        return std::strcmp(a.name, b.name) < 0;
+    });
     for (const KitCommand& c : sorted) {
         std::fprintf(stderr, "  %s %s\n      %s\n", c.name, c.usage, c.help);
     }

@@ -54,6 +54,7 @@ int ShowIni(const std::vector<std::string>& args) {
 
 KitCommandRegistrar g_WriteIni({"ini write", "SOURCE.txt OUT/System.ini",
                                 "write System.ini from key = value lines", WriteIni});
-KitCommandRegistrar g_ShowIni({"ini show", "System.ini", "print the fields of System.ini", ShowIni});
+KitCommandRegistrar g_ShowIni({"ini show", "System.ini", "print the fields of System.ini",
+                               ShowIni});
 
 } // namespace
