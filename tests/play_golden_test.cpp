@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "input/click.h"
 #include "script/script.h"
 #include "tests/play_fixture.h"
 #include "tools/play/player.h"
@@ -65,6 +66,27 @@ TEST(PlayGolden, TwoRunsGiveTheSameTrace) {
     PlayGame(FixtureOptions(dir, 30), &second);
     EXPECT_EQ(first, second);
     EXPECT_FALSE(first.empty());
+}
+
+std::vector<std::pair<int32_t, int32_t>> s_Clicks;
+void RecordClick(int32_t x, int32_t y) {
+    s_Clicks.push_back({x, y});
+}
+
+TEST(PlayInputs, AClickReachesTheGameAtItsPointOnItsFrame) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFixtureGame(dir));
+    for (int32_t frame : {0, 3}) {
+        SCOPED_TRACE(frame);
+        PlayOptions options = FixtureOptions(dir, frame + 1);
+        options.inputs.push_back({frame, PLAY_LEFT_CLICK, 123, 45});
+        s_Clicks.clear();
+        g_LeftClickObserver = &RecordClick;
+        PlayGame(options, nullptr);
+        g_LeftClickObserver = nullptr;
+        ASSERT_EQ(s_Clicks.size(), 1u);
+        EXPECT_EQ(s_Clicks[0], (std::pair<int32_t, int32_t>{123, 45}));
+    }
 }
 
 TEST(PlayInputs, TheInputListIsReadOrRefusedWithItsLine) {

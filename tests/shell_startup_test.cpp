@@ -13,9 +13,11 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "render/effects.h"
+#include "save/settings.h"
 #include "script/script.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
+#include "sound/sound.h"
 #include "tests/play_fixture.h"
 #include "text/message_records.h"
 #include "tools/play/player.h"
@@ -114,6 +116,16 @@ TEST(ShellStartup, AStartedGameMakesTheDataFolderAndRunsTheSystemScriptFromItsSt
               0u)
         << trace;
     EXPECT_EQ(g_GameFlags[3], 1);
+    // No settings file: the defaults.
+    EXPECT_EQ(g_FullScreen, 0);
+    EXPECT_EQ(g_TextSpeed, 2);
+    EXPECT_EQ(g_AutoSpeed, 1);
+    EXPECT_EQ(g_SkipAll, 1);
+    EXPECT_EQ(g_SoundSettings.musicLevel, 10);
+    EXPECT_EQ(g_SoundSettings.effectLevel, 12);
+    EXPECT_EQ(g_SoundSettings.voiceOn[20], 1);
+    EXPECT_EQ(g_SoundSettings.voiceLevel[20], 10);
+    EXPECT_EQ(g_SoundSettings.voiceOn[21], 0) << "voices 21 to 28 keep their zero switches";
     // Shut down in order: the images are gone and the window with them.
     EXPECT_EQ(g_ScriptPointer, nullptr);
     EXPECT_EQ(GetMainWindow(), 0);

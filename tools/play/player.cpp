@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "input/hover.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/instance.h"
@@ -18,6 +19,7 @@
 #include "shell/frame_loop.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
+#include "shell/window_proc.h"
 
 namespace {
 
@@ -72,7 +74,7 @@ void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
     for (const PlayInput& in : inputs) {
         const bool click = in.kind == PLAY_LEFT_CLICK || in.kind == PLAY_RIGHT_CLICK;
         const int button = in.kind == PLAY_LEFT_CLICK ? 1 : 2;
-        if (click && (in.frame == f + 1 || (in.frame == 0 && f == 0))) {
+        if (click && in.frame == f + 1) {
             Inject(WEV_MOUSE_MOVE, 0, 0, in.x, in.y);
         }
         if (click && in.frame + 1 == f) {
@@ -95,6 +97,22 @@ void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
         case PLAY_WHEEL:
             Inject(WEV_WHEEL, in.delta, 0, 0, 0);
             break;
+        }
+    }
+}
+
+// A click at frame 0 has no frame before it to move the pointer: the pointer starts at its
+// point instead, as if the window had been created under it.
+void PlacePointerForFirstFrame(const std::vector<PlayInput>& inputs) {
+    for (const PlayInput& in : inputs) {
+        if (in.frame == 0 && (in.kind == PLAY_LEFT_CLICK || in.kind == PLAY_RIGHT_CLICK)) {
+            Inject(WEV_MOUSE_MOVE, 0, 0, in.x, in.y);
+            WindowEvent ev;
+            while (WindowPollEvent(&ev)) {
+                MainWindowProc(ev);
+            }
+            UpdateHover();
+            return;
         }
     }
 }
@@ -190,6 +208,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     }
     StartUpAfterInit();
     SRand(options.seed);
+    PlacePointerForFirstFrame(options.inputs);
 
     for (int32_t f = 0; f < options.frames && g_QuitRequest == 0; ++f) {
         s_Frame = f;
