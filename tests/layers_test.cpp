@@ -17,16 +17,22 @@ namespace {
 
 class LayersTest : public ::testing::Test {
   protected:
-    void SetUp() override { MessageBoxRecord(true); }
+    void SetUp() override {
+        MessageBoxRecord(true);
+        savedBody_ = g_RenderThreadBody;
+        // These tests choose the render thread's body themselves.
+        g_RenderThreadBody = nullptr;
+    }
     void TearDown() override {
         DestroyLayerBuffers();
-        g_RenderThreadBody = nullptr;
+        g_RenderThreadBody = savedBody_;
         g_ScreenWidth = 800;
         g_ScreenHeight = 600;
         g_QuitRequest = 0;
         MessageBoxClearRecorded();
         MessageBoxRecord(false);
     }
+    void (*savedBody_)() = nullptr;
 };
 
 TEST_F(LayersTest, BuffersAndLayoutOfBothScreenSizes) {
@@ -95,7 +101,7 @@ void LoopUntilStopped() {
 
 TEST_F(LayersTest, DestroyEndsTheRenderThreadByItsFlagAndAJoin) {
     ASSERT_TRUE(CreateLayerBuffers());
-    EXPECT_FALSE(RenderThreadRunning()); // no body yet: nothing is started
+    EXPECT_FALSE(RenderThreadRunning()); // no body: nothing is started
     DestroyLayerBuffers();
 
     g_RenderThreadBody = LoopUntilStopped;
