@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "render/layers.h"
+#include "render/render_thread.h"
 #include "shell/game_state.h"
 #include "tests/support/temp_dir.h"
 #include "tools/kit/archive_writer.h"
@@ -47,7 +48,12 @@ bool LockIsFree() {
 
 class PictureTest : public ::testing::Test {
   protected:
-    void SetUp() override { Begin(800, 600); }
+    void SetUp() override {
+        // The loads run on this thread; no render thread is needed.
+        savedBody_ = g_RenderThreadBody;
+        g_RenderThreadBody = nullptr;
+        Begin(800, 600);
+    }
     void TearDown() override {
         DestroyLayerBuffers();
         MessageBoxRecord(false);
@@ -56,6 +62,7 @@ class PictureTest : public ::testing::Test {
         g_ScreenWidth = 800;
         g_ScreenHeight = 600;
         g_QuitRequest = 0;
+        g_RenderThreadBody = savedBody_;
     }
     void Begin(int32_t w, int32_t h) {
         DestroyLayerBuffers();
@@ -81,6 +88,7 @@ class PictureTest : public ::testing::Test {
     }
 
     TempDir dir_;
+    void (*savedBody_)() = nullptr;
 };
 
 TEST_F(PictureTest, RoundTripsAtBothScreenSizes) {
