@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/kit/demo_pictures.h"
 #include "tools/kit/script_image.h"
 #include "tools/kit/system_ini.h"
 
@@ -55,5 +56,7 @@ bool KitBuildDemo(const std::string& sourceDir, const std::string& outDir, std::
             return false;
         }
     }
-    return true;
+
+    // The picture archives, drawn from demo/pictures/pictures.txt.
+    return BuildDemoPictures(sourceDir, outDir, error);
 }
