@@ -1,6 +1,19 @@
 #pragma once
-// Background commands of the script.
+// Background commands of the script: show, erase, cross-fade, wipe and rule-fade the
+// background, pick it at random, scroll a new one in, fade the whole screen to a picture
+// and back, and run a background slideshow.
+#include <cstdint>
+
 #include "script/script.h"
+
+// The slideshow (record 30) advances only while this is 1.
+extern uint8_t g_SlideshowRunning;
+
+// Record 27 kinds of the rule kind arguments 0..4 (the background rule fades, and the
+// reveal of "EffectFadeOut" in parameter record 10).
+constexpr int32_t RULE_KINDS_REVEAL[5] = {0x2, 0x4, 0x12, 0x14, 0x8};
+// Parameter record 10 kinds of "EffectFadeIn" (the conceal).
+constexpr int32_t RULE_KINDS_CONCEAL[5] = {0x200, 0x400, 0x1200, 0x1400, 0x800};
 
 CommandResult Cmd_SetBackGround(const ScriptCommand& cmd);           // "SetBackGround"
 CommandResult Cmd_EraseBackGround(const ScriptCommand& cmd);         // "EraseBackGround"

@@ -1,11 +1,75 @@
 #include "render/render_thread.h"
 
+#include <chrono>
+#include <mutex>
 #include <thread>
 
+#include "platform/clock.h"
+#include "platform/present.h"
+#include "render/compose.h"
+#include "render/layers.h"
+#include "shell/game_state.h"
+
 std::atomic<bool> g_RenderThreadStop{false};
-void (*g_RenderThreadBody)() = nullptr;
+void (*g_RenderThreadBody)() = &RenderThreadProc;
+std::atomic<uint64_t> g_RenderedFrames{0};
 
 static std::thread s_RenderThread;
+
+namespace {
+
+// The thread paces itself in real time: with the manual clock, SleepMs would move the
+// clock that the main thread's frames run on.
+void SleepReal(uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Takes the lock unless a stop is asked for meanwhile.
+bool LockOrStop(std::unique_lock<std::recursive_mutex>& lock) {
+    while (!lock.try_lock()) {
+        if (g_RenderThreadStop.load()) {
+            return false;
+        }
+        SleepReal(1);
+    }
+    return true;
+}
+
+} // namespace
+
+void RenderThreadProc() {
+    while (!g_RenderThreadStop.load()) {
+        if (g_RenderEnabled.load(std::memory_order_relaxed) == 0) {
+            SleepReal(1);
+            continue;
+        }
+        std::unique_lock<std::recursive_mutex> lock(g_StateLock, std::defer_lock);
+        if (!LockOrStop(lock)) {
+            return;
+        }
+        const uint32_t t0 = TimeGetTime();
+        const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+        if (g_FrameBuffer != nullptr) {
+            DrawCurrentMode();
+            if (g_RenderEnabled.load(std::memory_order_relaxed) != 0 &&
+                g_GameMode != MODE_MOVIE_FULL) {
+                PresentPostFrame(g_FrameBuffer, g_LayerWidth, g_LayerHeight);
+                g_RenderedFrames.fetch_add(1);
+            }
+        }
+        lock.unlock();
+        // The 33 ms grid from the frame's start; a frame that took longer does not sleep.
+        uint32_t elapsed = TimeGetTime() - t0;
+        if (ClockIsManual()) {
+            elapsed = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count());
+        }
+        if (elapsed < RENDER_INTERVAL_MS) {
+            SleepReal(RENDER_INTERVAL_MS - elapsed);
+        }
+    }
+}
 
 bool StartRenderThread() {
     if (s_RenderThread.joinable() || g_RenderThreadBody == nullptr) {

@@ -1,0 +1,42 @@
+#pragma once
+// Layers and screens that the compositor calls but that other parts of the renderer draw.
+// Each is a weak reference: until its owner links a definition, the call is skipped and the
+// step draws nothing (its records stay empty until then too).
+#include <cstdint>
+
+#include "render/effects.h"
+
+#define HANAMI_WEAK __attribute__((weak))
+
+// Scene layers.
+HANAMI_WEAK bool DrawCharaLayers(); // false: character mode off, the draw slots are drawn
+HANAMI_WEAK bool StepPartsAnimation(EffectSlot& record, int32_t slot, uint8_t* picture,
+                                    uint8_t* mask);
+HANAMI_WEAK bool StepSlideTransition(uint8_t* frame);
+// Frame sequences: decodes frame `frame` and returns the next frame number (0: clip ended).
+HANAMI_WEAK int32_t DecodeSequenceFrame(uint8_t* destination, int32_t frame);
+HANAMI_WEAK bool CountMovieLoopRepeat();
+HANAMI_WEAK bool OpenSequenceClip(int32_t clip, const char* fileName);
+
+// Interface layers of the message view, in the order of the stack.
+HANAMI_WEAK bool DrawWindowLayers();      // window, sub-window, side menu, buttons, parts
+HANAMI_WEAK bool DrawNamePlateLayer();    // the name plate
+HANAMI_WEAK bool DrawMenuPageLayers();    // menu pages of the menu modes
+HANAMI_WEAK bool DrawChoiceLayers();      // choice panel and choice animation
+HANAMI_WEAK bool DrawIconAndTextLayers(); // icon menus, text cells, icons, timed-choice marker
+HANAMI_WEAK bool DrawTitleAnimationLayers();
+HANAMI_WEAK bool DrawWindowFadeLayer(); // window fade with its text
+
+// Screens of the modes 50 and above.
+HANAMI_WEAK bool DrawOptionScreen();
+HANAMI_WEAK bool DrawSaveScreen();
+HANAMI_WEAK bool DrawChartScreen();
+HANAMI_WEAK bool DrawFullLog();
+HANAMI_WEAK bool DrawModeEx();
+HANAMI_WEAK bool DrawSelectWindow();
+HANAMI_WEAK bool DrawCustomMenu();
+HANAMI_WEAK bool DrawRChart();
+HANAMI_WEAK bool DrawConfirmBox();
+
+// The 12 words of MenuObject `index` (0..47), or null.
+HANAMI_WEAK const int32_t* MenuObjectWords(int32_t index);
