@@ -21,6 +21,16 @@ class ComposeFramesTest : public ComposeFixture {
     void ShowBackground(Frame& expected, const Frame& background) {
         RefBlend(expected, background, 255);
     }
+    // Composes with `mask` as g_OverlayMask and expects the incoming picture through it over
+    // the old background.
+    void ExpectRevealed(Frame& expected, const Frame& old, const Frame& incoming, const Frame& mask,
+                        const std::string& name) {
+        std::memcpy(g_OverlayMask, mask.data(), FIX_BYTES);
+        ComposeFrameNow();
+        ShowBackground(expected, old);
+        RefBlendMasked(expected, incoming, mask, 255);
+        EXPECT_TRUE(FrameMatches(expected, name));
+    }
 };
 
 TEST_F(ComposeFramesTest, BackgroundFadeInFollowsTheTimingRule) {
