@@ -93,3 +93,21 @@ inline int32_t LoadField(const int32_t& field) {
 inline void StoreField(int32_t& field, int32_t value) {
     std::atomic_ref<int32_t>(field).store(value, std::memory_order_relaxed);
 }
+
+// Fixed speeds of the engine's own fades.
+constexpr int32_t SPEED_LOAD_FADE = 3000;
+constexpr int32_t SPEED_CUSTOM_MENU_FADE = 2800;
+constexpr int32_t SPEED_CHART_OPENING = 4500;
+
+// Records of the tables that other subsystems know by their own names.
+constexpr int FX_PARAM_WINDOW_FADE = 1;       // speed of the message-window fade-out
+constexpr int FX_PARAM_RULE_OVERLAY = 10;     // rule-mask fade over the fade picture
+constexpr int FX_PARAM_WINDOW_EX = 11;        // the custom message window
+constexpr int FX_PARAM_CHARA_SLIDE_0 = 25;    // character slides: 25, 26, 27
+constexpr int FX_PARAM_CUSTOM_MENU_FADE = 30; // custom-menu fade
+// The custom message window: kind is its active flag, id its layout section.
+inline EffectSlot& g_WindowExState = g_EffectParams[FX_PARAM_WINDOW_EX];
+// The message text on screen.
+inline EffectSlot& g_TextRevealSlot = g_EffectSlots[FX_MESSAGE_TEXT];
+// The side menu is present: the kind of the quick-load record.
+inline int32_t& g_SideMenuOn = g_EffectSlots[FX_QUICK_LOAD].kind;

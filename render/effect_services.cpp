@@ -1,0 +1,54 @@
+// Stand-ins of the services the effect kinds call; each line names the subsystem that fills
+// it in.
+#include "render/effect_services.h"
+
+#include "render/effects.h"
+
+bool UpdateCharaSlides() {
+    return true;
+} // character layers
+bool CommitPreparedChara(int32_t) {
+    return true;
+} // character layers
+bool StepRuleFade() {
+    return true;
+} // full-screen transitions
+bool StepRuleFadeOverlay() {
+    return true;
+} // full-screen transitions
+bool GetPartsAnimationLastFrame(int32_t, EffectSlot&) { // parts animations
+    return true;
+}
+bool ClearWindowLayout() {
+    return true;
+} // message-window layout
+bool FillWindowColor() {
+    return true;
+} // name plate and window colour
+bool PlaySoundByKind(int32_t, int32_t) {
+    return true;
+} // sound engine
+bool StopBgm() {
+    return true;
+} // sound engine
+bool CloseBgmDecoder() {
+    return true;
+} // sound decoders
+uint32_t GetAmbientChannelPosition(int32_t) {
+    return 0;
+} // ambient channels
+void ClearAmbientChannelMark(int32_t) {} // ambient channels
+int32_t g_PendingLoadSlot = 0;           // click dispatch
+bool LoadSlot(int32_t) {
+    return false;
+} // save files
+bool LoadFromPath(const char*) {
+    return false;
+} // save files
+bool RunFlagPass() {
+    return true;
+} // rebuild passes
+MenuObject g_MenuObjects[MENU_OBJECT_COUNT]; // menu records
+bool LoadCustomMenu(int32_t) {
+    return true;
+} // custom menu

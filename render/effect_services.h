@@ -1,0 +1,76 @@
+#pragma once
+// Services of other subsystems that the effect kinds call at their ends (character layers,
+// transitions, parts animations, window layout, sound, saves, menus), and the few records of
+// theirs that the kinds read. Until each subsystem lands, its entries here are stand-ins.
+#include <cstdint>
+
+// ---- Character layers ----
+// One step of the character slides (g_ActiveEffect 200).
+bool UpdateCharaSlides();
+// Commits the prepared character set into layer 0..2.
+bool CommitPreparedChara(int32_t layer);
+
+// ---- Full-screen transitions ----
+// One step of the background rule fade (g_ActiveEffect 27).
+bool StepRuleFade();
+// One step of the rule-overlay fade (while parameter record 10's kind is non-zero).
+bool StepRuleFadeOverlay();
+
+// ---- Parts animations ----
+struct EffectSlot;
+// Moves the parts animation of a definition to its last frame in its draw record.
+bool GetPartsAnimationLastFrame(int32_t definition, EffectSlot& drawRecord);
+
+// ---- Message window ----
+// Clears the window-layout records and their membership table.
+bool ClearWindowLayout();
+// Tints the window pictures with the colour in force.
+bool FillWindowColor();
+
+// ---- Sound ----
+constexpr int32_t SOUND_SE = 1;
+constexpr int32_t SOUND_SYSTEM = 0x20000;
+constexpr int32_t SOUND_SYSTEM_CHOICE = 0x40000;
+constexpr int32_t SOUND_VOICE_REPLAY = 0x10000000; // + the voice character
+constexpr uint32_t STOP_VOICE = 0x1;
+constexpr uint32_t STOP_SE_SLOT_0 = 0x2;
+constexpr int32_t BGM_FADE_NONE = 0;
+bool PlaySoundByKind(int32_t kind, int32_t index);
+bool StopBgm();
+bool CloseBgmDecoder();
+// Play cursor of an ambient channel, 0 without a buffer.
+uint32_t GetAmbientChannelPosition(int32_t channel);
+void ClearAmbientChannelMark(int32_t channel);
+
+// ---- Saves and the rebuild ----
+// The slot that the load fade loads (also the script a fade jump records).
+extern int32_t g_PendingLoadSlot;
+bool LoadSlot(int32_t slot);
+bool LoadFromPath(const char* path);
+// Re-applies the flag commands of the current scene (the scene skip).
+bool RunFlagPass();
+
+// ---- Menus ----
+// A drawn part of a screen: 12 int32 words. The choice panel uses records 0 to 3 as its
+// plates and record 4 as the time bar (counter: tick counter, count: remaining count,
+// kind: blink flags, value: level).
+struct MenuObject {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    int32_t sourceX;
+    int32_t sourceY;
+    int32_t counter;
+    int32_t count;
+    int32_t kind;
+    int32_t value;
+    int32_t extra;
+    int32_t last;
+};
+static_assert(sizeof(MenuObject) == 48, "a menu object is twelve int32 words");
+constexpr int MENU_OBJECT_COUNT = 48;
+constexpr int CHOICE_TIME_BAR = 4;
+extern MenuObject g_MenuObjects[MENU_OBJECT_COUNT];
+// Builds the custom menu of a layout section.
+bool LoadCustomMenu(int32_t section);
