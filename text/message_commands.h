@@ -1,6 +1,34 @@
 #pragma once
-// Message and name commands of the script.
+// Message and name commands of the script: the name plate, the message text and its reveal,
+// additions to a message, the text and name positions, and the clearing of both.
+#include <cstdint>
+
 #include "script/script.h"
+
+// The text origin set by "SetFontPosition" or a window layout (x, stored y); saved with a game.
+struct FontPosition {
+    int32_t x;
+    int32_t y;
+};
+extern uint8_t g_FontPositionSet;
+extern FontPosition g_FontPosition;
+// 1 while name plates come from the name archive instead of the name atlas.
+extern uint8_t g_NameSystemOn;
+
+// Kinds of the text record (record 6) that the commands set.
+constexpr int32_t TEXT_KIND_HIDDEN = 0;
+constexpr int32_t TEXT_KIND_COMPLETE = 1;
+constexpr int32_t EFFECT_TEXT_REVEAL = 0x40;
+constexpr int32_t EFFECT_FADE_OUT_BY_ID = 0x20000000;
+// Kinds of the name-plate record (record 8).
+constexpr int32_t NAME_KIND_FADING_IN = 2;
+constexpr int32_t NAME_KIND_FADING_OUT = 4;
+
+// Cells the reveal shows at most: "SetMessage" keeps 79, longer texts and "AddMessage" 78.
+constexpr int32_t REVEAL_CELL_LIMIT = 78;
+
+// Fills g_TextImage, the colour the text mask is laid through, with one colour.
+void FillTextImage(uint8_t blue, uint8_t green, uint8_t red);
 
 CommandResult Cmd_SetNameWindow(const ScriptCommand& cmd);    // "SetNameWindow"
 CommandResult Cmd_EraseNameWindow(const ScriptCommand& cmd);  // "EraseNameWindow"

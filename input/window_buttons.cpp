@@ -1,0 +1,5 @@
+#include "input/window_buttons.h"
+
+WindowButton g_WindowButtons[WINDOW_BUTTON_COUNT];
+uint8_t* g_WindowImage = nullptr;
+uint8_t* g_WindowMask = nullptr;
