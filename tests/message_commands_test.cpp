@@ -19,6 +19,7 @@
 #include "script/dispatch.h"
 #include "script/script.h"
 #include "shell/game_state.h"
+#include "tests/message_fixture.h"
 #include "text/glyph_font.h"
 #include "text/message_commands.h"
 #include "text/message_records.h"
@@ -29,15 +30,6 @@ namespace {
 constexpr uint32_t NOW = 300000;
 const std::string A = "\x82\xA0"; // あ
 const std::string FWSPACE = "\x81\x40";
-
-bool RenderBox(uint16_t, int32_t height, GlyphBitmap* out) {
-    out->metrics.blackBoxX = 16;
-    out->metrics.blackBoxY = 8;
-    out->metrics.originY = FontAscentForHeight(height);
-    out->metrics.cellIncX = static_cast<int16_t>(height);
-    out->levels.assign(static_cast<size_t>(GlyphPitch(16)) * 8, 16);
-    return true;
-}
 
 std::string Repeat(const std::string& s, int n) {
     std::string out;
@@ -61,7 +53,7 @@ class MessageCommandTest : public ::testing::Test {
         ClockSetManual(NOW);
         MessageBoxRecord(true);
         MessageBoxClearRecorded();
-        SetFakeGlyphSource({RenderBox, false});
+        SetFakeGlyphSource({RenderBoxGlyph, false});
         g_ScreenWidth = 800;
         g_ScreenHeight = 600;
         ApplyLayoutConstants(800);

@@ -20,6 +20,7 @@
 #include "shell/game_state.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
+#include "text/message_records.h"
 
 namespace {
 
@@ -43,6 +44,23 @@ void TraceCommand(const ScriptCommand& cmd) {
                   static_cast<int>(g_MessageIndex), static_cast<int>(g_GameMode),
                   static_cast<int>(g_ResumeScript.load()));
     s_Trace->append(line);
+}
+
+// The text of message record 0 last traced: a line is written when it changes to a new text.
+std::string s_LastMessage;
+
+void TraceNewMessage() {
+    const char* text = g_MessageHistory[0].text;
+    const std::string current(text, strnlen(text, MESSAGE_TEXT_SIZE));
+    if (current == s_LastMessage) {
+        return;
+    }
+    s_LastMessage = current;
+    if (s_Trace != nullptr && !current.empty()) {
+        s_Trace->append(std::to_string(s_Frame) +
+                        " message index=" + std::to_string(g_MessageIndex) + " text=\"" +
+                        Cp932ToUtf8(current) + "\"\n");
+    }
 }
 
 // Message boxes shown since the last call, in the order they came.
@@ -185,6 +203,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     s_Trace = trace;
     s_Frame = -1;
     s_BoxesSeen = 0;
+    s_LastMessage.clear();
     g_CommandTraceHook = &TraceCommand;
 
     PlayResult local;
@@ -217,6 +236,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
             TraceNewBoxes();
         }
         TraceNewBoxes();
+        TraceNewMessage();
         r.framesRun = f + 1;
         WritePngsFor(options, f, trace);
     }

@@ -1,0 +1,632 @@
+// The interface layers of the message view. Rectangles come from g_SystemImage and
+// g_SystemMask unless another source is named; every level is the second factor of the
+// masked blend.
+#include "render/interface_layers.h"
+
+#include <algorithm>
+
+#include "input/keyboard.h"
+#include "input/window_buttons.h"
+#include "platform/clock.h"
+#include "render/blend.h"
+#include "render/effects.h"
+#include "render/layers.h"
+#include "render/layout.h"
+#include "save/settings.h"
+#include "shell/game_state.h"
+#include "text/message_commands.h"
+#include "text/message_records.h"
+#include "text/name_plate.h"
+#include "text/text_layout.h"
+
+// Services of other parts of the renderer and the text subsystem. Each is a weak reference:
+// until its owner links it, the piece it draws is skipped (the window alpha is then opaque).
+#define LAYER_SERVICE __attribute__((weak))
+LAYER_SERVICE int32_t GetWindowAlpha();
+LAYER_SERVICE bool DrawNamePlate(uint8_t* frame, int32_t opacity);
+// The 12 words of MenuObject `index` (0..47), or null.
+LAYER_SERVICE const int32_t* MenuObjectWords(int32_t index);
+
+namespace {
+
+constexpr int32_t MENU_OBJECTS = 48;
+constexpr int32_t TEMP_MOVIE_OBJECTS = 18;
+// Words of a menu object.
+constexpr int OBJ_X = 0, OBJ_Y = 1, OBJ_W = 2, OBJ_H = 3, OBJ_SX = 4, OBJ_SY = 5, OBJ_KIND = 8,
+              OBJ_VALUE = 9, OBJ_STORED = 11;
+constexpr int32_t OBJECT_PLAIN = 1;
+constexpr int32_t OBJECT_NUMBER = 2;
+
+constexpr int32_t TEXT_MASK_PITCH = TEXT_LAYER_WIDTH * 3;
+constexpr int32_t LAST_COLUMN = CELLS_PER_LINE - 1;
+// The shadow's colour strip in the system picture: (W - 64, 31).
+constexpr int32_t SHADOW_STRIP_FROM_RIGHT = 64;
+constexpr int32_t SHADOW_STRIP_Y = 31;
+
+constexpr int32_t BUTTON_PRESSED_ROWS = 26; // source y of the lit VOICE and ERASE looks
+constexpr int32_t TOGGLE_ON_COLUMNS = 68;   // source x of AUTO and SKIP while on
+constexpr int32_t WINDOW_STRIP_Y = 575;
+constexpr int32_t WINDOW_STRIP_SOURCE_Y = 173;
+constexpr int32_t NAME_ATLAS_CELL_W = 256;
+constexpr int32_t NAME_ATLAS_CELL_H = 32;
+constexpr int32_t NAME_ATLAS_COLUMNS = 3;
+
+// Kinds of the window-fade text variants (record 6 under record 31).
+constexpr int32_t FADE_TEXT_REST = 0x20;
+constexpr int32_t FADE_TEXT_BY_POSITION = 0x80;
+constexpr int32_t FADE_TEXT_NEXT_CELL = 0x100;
+constexpr int32_t FADE_TEXT_LAST_CELL = 0x200;
+
+// Kind bits of the menu part animation (record 28).
+constexpr int32_t PART_ANIM_LOOP = 0x01;
+constexpr int32_t PART_ANIM_ONCE = 0x10;
+constexpr int32_t PART_ANIM_RESUME = 0x20;
+constexpr int32_t PART_ANIM_HOLD = 0x40;
+
+EffectSlot& Slot(int record) {
+    return g_EffectSlots[record];
+}
+int32_t KindOf(int record) {
+    return LoadField(g_EffectSlots[record].kind);
+}
+int32_t LevelOf(int record) {
+    return LoadField(g_EffectSlots[record].level);
+}
+
+bool Drawable() {
+    return g_FrameBuffer != nullptr && g_LayerWidth > 0 && g_LayerHeight > 0;
+}
+
+void DrawSystemRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy,
+                    int32_t level) {
+    if (g_SystemImage == nullptr || g_SystemMask == nullptr) {
+        return;
+    }
+    BlendRect(g_FrameBuffer, g_SystemImage, g_SystemMask, x, y, w, h, sx, sy, level);
+}
+
+void DrawButton(const WindowButton& b, int32_t sx, int32_t sy, int32_t level) {
+    if (b.enabled != 0) {
+        DrawSystemRect(b.x, b.y, b.w, b.h, sx, sy, level);
+    }
+}
+void DrawButton(const WindowButton& b, int32_t level) {
+    DrawButton(b, b.sourceX, b.sourceY, level);
+}
+
+bool CustomWindowActive() {
+    return LoadField(g_EffectParams[11].kind) != 0;
+}
+
+bool IsChoiceMode(int32_t mode) {
+    return (mode >= MODE_CHOICE_2 && mode <= MODE_CHOICE_4) ||
+           (mode >= MODE_CHOICE_2B && mode <= MODE_CHOICE_4B);
+}
+
+const MessageRecord& ViewedRecord() {
+    const int32_t view = g_BacklogView;
+    return g_MessageHistory[view >= 0 && view < MESSAGE_HISTORY_SIZE ? view : 0];
+}
+
+int32_t WindowAlpha() {
+    return GetWindowAlpha != nullptr ? GetWindowAlpha() : 255;
+}
+
+// The window level b and the button level c; record 5 keeps b.
+void WindowLevels(int32_t* window, int32_t* buttons) {
+    EffectSlot& record = Slot(FX_MESSAGE_WINDOW);
+    const int32_t alpha = WindowAlpha();
+    if (KindOf(FX_MESSAGE_WINDOW) == 1) {
+        StoreField(record.level, alpha);
+        *window = alpha;
+        *buttons = 255;
+        return;
+    }
+    const int32_t level = LevelOf(FX_MESSAGE_WINDOW);
+    *buttons = level;
+    *window = std::min(level, alpha);
+    if (alpha < level) {
+        StoreField(record.level, alpha);
+    }
+}
+
+// Masked blend of one row run of `width` pixels at (x, buffer row) from colour and mask
+// pointers that start at the run's first pixel. The run is clipped to the frame; a clipped
+// run keeps whole 8-byte groups.
+void BlendRun(int32_t x, int32_t bufferRow, int32_t width, const uint8_t* colour,
+              const uint8_t* mask, int32_t level) {
+    if (bufferRow < 0 || bufferRow >= g_LayerHeight) {
+        return;
+    }
+    int32_t skip = 0;
+    if (x < 0) {
+        skip = -x;
+    }
+    int32_t end = std::min(x + width, g_LayerWidth);
+    const int32_t pixels = end - (x + skip);
+    if (pixels <= 0) {
+        return;
+    }
+    const int32_t count = (pixels * 3) & ~7;
+    if (count <= 0) {
+        return;
+    }
+    uint8_t* destination =
+        g_FrameBuffer + (static_cast<size_t>(bufferRow) * g_LayerWidth + (x + skip)) * 3;
+    BlendMasked(destination, colour + skip * 3, mask + skip * 3, count, level);
+}
+
+// Text cells that fit in the text mask (whole glyph rows inside its 160 rows).
+int32_t MaskCellLimit() {
+    if (g_CellSize <= 0 || g_GlyphRows > TEXT_LAYER_HEIGHT) {
+        return 0;
+    }
+    const int32_t lines = (TEXT_LAYER_HEIGHT - g_GlyphRows) / g_CellSize + 1;
+    return lines * CELLS_PER_LINE;
+}
+
+// One text cell: its mask and colour from the text layers, drawn so that its glyph rows sit
+// just above the line's base row; rows and columns outside the frame are clipped.
+void DrawTextCell(int32_t cell, int32_t cellAdvance, int32_t linePitch, int32_t level,
+                  bool shadow) {
+    if (cell < 0 || cell >= MaskCellLimit() || g_TextMask == nullptr || g_TextImage == nullptr) {
+        return;
+    }
+    const EffectSlot& text = Slot(FX_MESSAGE_TEXT);
+    const int32_t line = cell / CELLS_PER_LINE;
+    const int32_t column = cell % CELLS_PER_LINE;
+    const int32_t width = column == LAST_COLUMN ? g_CellSize * 2 : g_CellSize;
+    const int32_t maskX = column * g_CellSize;
+    const int32_t maskY = line * g_CellSize;
+    const int64_t x = static_cast<int64_t>(text.p0) + int64_t{column} * cellAdvance - 1;
+    const int64_t base = static_cast<int64_t>(text.p1) + 1 - int64_t{line} * linePitch;
+    if (x < -width || x > g_LayerWidth || base < -g_GlyphRows || base > g_LayerHeight) {
+        return;
+    }
+    const uint8_t* shadowColour = nullptr;
+    if (shadow && g_SystemImage != nullptr) {
+        shadowColour = g_SystemImage;
+    }
+    for (int32_t r = 0; r < g_GlyphRows; ++r) {
+        const size_t maskOffset = static_cast<size_t>(maskY + r) * TEXT_MASK_PITCH + maskX * 3;
+        const uint8_t* mask = g_TextMask + maskOffset;
+        const int32_t row = static_cast<int32_t>(base) + g_GlyphRows - 1 - r;
+        if (shadowColour != nullptr) {
+            const int32_t stripRow = g_LayerHeight - 1 - (SHADOW_STRIP_Y + r);
+            if (stripRow >= 0) {
+                const uint8_t* strip =
+                    shadowColour + (static_cast<size_t>(stripRow) * g_LayerWidth +
+                                    (g_LayerWidth - SHADOW_STRIP_FROM_RIGHT)) *
+                                       3;
+                BlendRun(static_cast<int32_t>(x) + 1, row - 1, width, strip, mask, level);
+            }
+        }
+        BlendRun(static_cast<int32_t>(x), row, width, g_TextImage + maskOffset, mask, level);
+    }
+}
+
+void DrawHighlightStrip(int32_t level) {
+    const EffectSlot& strip = Slot(FX_HIGHLIGHT);
+    DrawSystemRect(strip.p0, strip.p1, strip.p4, strip.p5, strip.p2, strip.p3, level);
+}
+
+// The menu part animation of record 28: one cell, then its counter moves on.
+void DrawMenuPartAnimation() {
+    EffectSlot& anim = Slot(28);
+    const int32_t kind = KindOf(28);
+    if (kind == 0) {
+        return;
+    }
+    const int32_t perRow = anim.id > 0 ? anim.id : 1;
+    const int32_t cell = (kind & (PART_ANIM_RESUME | PART_ANIM_HOLD)) != 0 ? 0 : anim.level / 2;
+    DrawSystemRect(anim.p0, anim.p1, anim.p4, anim.p5, anim.p2 + (cell % perRow) * anim.p4,
+                   anim.p3 + (cell / perRow) * anim.p5, 255);
+    const int32_t cycle = 2 * anim.speed;
+    if ((kind & PART_ANIM_LOOP) != 0) {
+        anim.level = cycle > 0 ? (anim.level + 1) % cycle : 0;
+    } else if ((kind & PART_ANIM_ONCE) != 0) {
+        if (anim.level < cycle - 1) {
+            ++anim.level;
+        } else {
+            StoreField(anim.kind, PART_ANIM_RESUME);
+            anim.level = 0;
+        }
+    } else if ((kind & PART_ANIM_RESUME) != 0) {
+        ++anim.level;
+        g_ResumeScript = 1;
+        StoreField(anim.kind, PART_ANIM_HOLD);
+    }
+}
+
+void DrawMenuObject(const int32_t* o, int32_t level) {
+    if (o[OBJ_KIND] == OBJECT_NUMBER) {
+        DrawNumber(o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H], o[OBJ_SX], o[OBJ_SY], o[OBJ_VALUE],
+                   level);
+    } else if (o[OBJ_KIND] == OBJECT_PLAIN) {
+        DrawSystemRect(o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H], o[OBJ_SX], o[OBJ_SY], level);
+    }
+}
+
+void DrawIconMenu() {
+    if (MenuObjectWords != nullptr) {
+        for (int32_t i = 0; i < MENU_OBJECTS; ++i) {
+            const int32_t* o = MenuObjectWords(i);
+            if (o == nullptr) {
+                continue;
+            }
+            if (o[OBJ_KIND] == OBJECT_NUMBER) {
+                const bool second = o[OBJ_STORED] != 0;
+                const uint8_t* image = second ? g_PictureB : g_PictureA;
+                const uint8_t* mask = second ? g_PictureBMask : g_PictureAMask;
+                if (image != nullptr && mask != nullptr) {
+                    BlendRect(g_FrameBuffer, image, mask, o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H],
+                              o[OBJ_SX], o[OBJ_SY], 255);
+                }
+            } else if (o[OBJ_KIND] == OBJECT_PLAIN) {
+                DrawSystemRect(o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H], o[OBJ_SX], o[OBJ_SY], 255);
+            }
+        }
+    }
+    if (KindOf(FX_HIGHLIGHT) != 0) {
+        DrawHighlightStrip(255);
+    }
+}
+
+bool ClickWaitIconMode(int32_t mode) {
+    return mode == MODE_MESSAGE || mode == MODE_REPLAY || mode == MODE_PICTURE_MESSAGE;
+}
+
+int32_t IconFrame() {
+    const uint32_t elapsed = TimeGetTime() - static_cast<uint32_t>(Slot(FX_HIGHLIGHT).id);
+    return static_cast<int32_t>((elapsed / 100) % 4);
+}
+
+void DrawQuickSaveNotice(int32_t) {
+    EffectSlot& notice = Slot(FX_SKIP_INDICATOR);
+    if (KindOf(FX_SKIP_INDICATOR) == 0) {
+        return;
+    }
+    const EffectSlot& place = Slot(FX_QUICK_LOAD);
+    const int32_t level = notice.level > 128 ? 255 : notice.level + 30;
+    DrawSystemRect(place.p0, place.p1, QUICK_SAVE_NOTICE_WIDTH, QUICK_SAVE_NOTICE_ROWS, place.p2,
+                   place.p3, level);
+    StoreField(notice.level, notice.level - 4);
+    if (notice.level <= 0) {
+        StoreField(notice.kind, 0);
+    }
+}
+
+void DrawWindowButtons(int32_t c) {
+    const bool custom = CustomWindowActive();
+    const WindowButton* b = g_WindowButtons;
+    const WindowButton& voice = b[WB_VOICE];
+    int32_t voiceY = voice.sourceY;
+    if (ViewedRecord().voiceIndex != 0) {
+        voiceY += custom ? voice.h : BUTTON_PRESSED_ROWS;
+    }
+    DrawButton(voice, voice.sourceX, voiceY, c);
+    const WindowButton& erase = b[WB_ERASE];
+    const bool erasePressed = !custom && (g_ClickWait != 0 || IsChoiceMode(g_GameMode));
+    DrawButton(erase, erase.sourceX, erase.sourceY + (erasePressed ? BUTTON_PRESSED_ROWS : 0), c);
+    if (Slot(FX_SECOND_OVERLAY).id != 0) {
+        DrawButton(b[WB_QSAVE], c);
+        DrawButton(b[WB_QLOAD], c);
+        DrawButton(b[WB_SAVE], c);
+        DrawButton(b[WB_LOAD], c);
+    }
+    const WindowButton& autoButton = b[WB_AUTO];
+    const bool autoOn = g_AutoMode != 0 && !custom;
+    DrawButton(autoButton, autoButton.sourceX + (autoOn ? TOGGLE_ON_COLUMNS : 0),
+               autoButton.sourceY, c);
+    const WindowButton& skip = b[WB_SKIP];
+    const bool skipOn = g_SkipMode != 0 && !custom;
+    DrawButton(skip, skip.sourceX + (skipOn ? TOGGLE_ON_COLUMNS : 0), skip.sourceY, c);
+    DrawButton(b[WB_OPTION], c);
+    DrawButton(b[WB_LOG], c);
+    DrawButton(b[WB_EXIT], c);
+    if (KindOf(FX_CHART_BUTTON) != 0) {
+        const EffectSlot& strip = Slot(FX_CHART_BUTTON);
+        DrawSystemRect(strip.p0, WINDOW_STRIP_Y, strip.p4, strip.p5, strip.p2,
+                       WINDOW_STRIP_SOURCE_Y, c);
+    }
+    for (int i = 0; i < WINDOW_PART_COUNT; ++i) {
+        DrawButton(b[WB_WINDOW_PART_0 + i], c);
+    }
+    if (KindOf(FX_HOVER) != 0) {
+        const EffectSlot& hover = Slot(FX_HOVER);
+        DrawSystemRect(hover.p0, hover.p1, hover.p4, hover.p5, hover.p2, hover.p3, c);
+    }
+    DrawQuickSaveNotice(c);
+}
+
+// The name cell of name k in the name atlas: three names a row below the top band.
+void NameAtlasCell(int32_t k, int32_t* sx, int32_t* sy) {
+    *sx = ((k - 1) % NAME_ATLAS_COLUMNS) * NAME_ATLAS_CELL_W;
+    *sy = ((k - 1) / NAME_ATLAS_COLUMNS + 1) * NAME_ATLAS_CELL_H;
+}
+
+void DrawAtlasNamePlate(int32_t b) {
+    EffectSlot& plate = Slot(FX_NAME_PLATE);
+    const bool positioned = g_WindowButtons[WB_NAME_POSITION].enabled != 0;
+    const int32_t viewedName = ViewedRecord().nameId;
+    const int32_t previousName = g_MessageHistory[1].nameId;
+    int32_t name = viewedName;
+    if (name != 0) {
+        NameAtlasCell(name, &plate.p2, &plate.p3);
+        plate.p4 = NAME_ATLAS_CELL_W;
+        if (!positioned) {
+            plate.p0 = 0;
+        }
+    } else if (positioned && previousName != 0) {
+        name = previousName;
+        NameAtlasCell(name, &plate.p2, &plate.p3);
+    } else {
+        const int32_t mode = g_GameMode;
+        if (g_ClickWait != 0 || (mode > MODE_REPLAY && mode != MODE_TIMED_WAIT)) {
+            return;
+        }
+        name = previousName;
+        NameAtlasCell(name, &plate.p2, &plate.p3);
+        plate.p0 = 0;
+        plate.p4 = NAME_ATLAS_CELL_W;
+    }
+    if (name <= 0) {
+        return; // no name has a cell in the atlas
+    }
+    const bool shown = g_GameMode != MODE_BACKLOG ? plate.id != 0 : viewedName != 0;
+    if (!shown || g_NameAtlasImage == nullptr || g_NameAtlasMask == nullptr) {
+        return;
+    }
+    BlendRect(g_FrameBuffer, g_NameAtlasImage, g_NameAtlasMask, plate.p0, plate.p1,
+              NAME_ATLAS_CELL_W, plate.p5, 0, 0, b);
+    BlendRect(g_FrameBuffer, g_NameAtlasImage, g_NameAtlasMask, plate.p0, plate.p1, plate.p4,
+              plate.p5, plate.p2, plate.p3, LevelOf(FX_NAME_PLATE));
+}
+
+// The level of cell `cell` of the window-fade text, or -1 for a cell not drawn. `shown` is
+// the reveal position, `cells` the cells laid out.
+int32_t WindowFadeCellLevel(int32_t kind, int32_t cell, int32_t shown, int32_t cells,
+                            int32_t textLevel, int32_t cellLevel, int32_t steps) {
+    const bool before = cell < shown;
+    const bool rest = cell >= shown && cell < cells;
+    if ((kind & FADE_TEXT_REST) != 0) {
+        return rest ? textLevel : -1;
+    }
+    if ((kind & FADE_TEXT_BY_POSITION) != 0) {
+        if (before) {
+            const int32_t step = steps > 0 ? 255 / steps : 255;
+            return std::max(0, 255 - step * (shown - cell));
+        }
+        return rest ? textLevel : -1;
+    }
+    if ((kind & FADE_TEXT_NEXT_CELL) != 0) {
+        return rest ? (cell == shown ? cellLevel : 255) : -1;
+    }
+    if ((kind & FADE_TEXT_LAST_CELL) != 0) {
+        return before ? (cell == shown - 1 ? cellLevel : 255) : -1;
+    }
+    return before ? textLevel : -1;
+}
+
+} // namespace
+
+bool DrawNumber(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
+                int32_t sourceY, int32_t value, int32_t level) {
+    const int32_t v = value < 0 ? 0 : value;
+    auto digit = [&](int32_t d, int32_t at) {
+        DrawSystemRect(at, y, width, height, sourceX + d * width, sourceY, level);
+    };
+    const int32_t tensX = x + width / 2 + 6;
+    const int32_t unitsX = x + width + 12;
+    if (v >= 100) {
+        digit((v / 100) % 10, x);
+    }
+    if (v >= 10) {
+        digit((v / 10) % 10, tensX);
+    }
+    digit(v % 10, unitsX);
+    return true;
+}
+
+bool DrawWindowLayers() {
+    if (!Drawable() || KindOf(FX_MESSAGE_WINDOW) == 0 || g_GameMode == MODE_WINDOW_HIDDEN) {
+        return true;
+    }
+    int32_t b = 0;
+    int32_t c = 0;
+    WindowLevels(&b, &c);
+    const WindowButton* wb = g_WindowButtons;
+    if (wb[WB_WINDOW].enabled != 0) {
+        if (g_WindowImage != nullptr && g_WindowMask != nullptr) {
+            BlendRect(g_FrameBuffer, g_WindowImage, g_WindowMask, wb[WB_WINDOW].x, wb[WB_WINDOW].y,
+                      wb[WB_WINDOW].w, wb[WB_WINDOW].h, wb[WB_WINDOW].sourceX,
+                      wb[WB_WINDOW].sourceY, c);
+        }
+    } else if (g_SystemImage != nullptr && g_SystemMask != nullptr) {
+        const int32_t rows = std::clamp(Slot(FX_MESSAGE_WINDOW).p5, 0, g_LayerHeight);
+        const int32_t count = rows * g_LayerWidth * 3;
+        if (count > 0) {
+            BlendMasked(g_FrameBuffer, g_SystemImage, g_SystemMask, count, b);
+        }
+    }
+    DrawButton(wb[WB_WINDOW_SUB], c);
+    if (wb[WB_SIDE_MENU].extra0 != 0 && wb[WB_SIDE_MENU].extra1 != 0) {
+        const WindowButton& side = wb[WB_SIDE_MENU];
+        DrawSystemRect(side.x, side.y, side.w, side.h, side.sourceX, side.sourceY, c);
+    }
+    DrawButton(wb[WB_SIDE_PARTS], c);
+    const WindowButton& lock = wb[WB_SIDE_LOCK];
+    DrawButton(lock, lock.sourceX + (lock.extra1 != 0 ? lock.w : 0), lock.sourceY, c);
+    if (KindOf(FX_SECOND_OVERLAY) != 0 || CustomWindowActive()) {
+        DrawWindowButtons(c);
+    }
+    return true;
+}
+
+bool DrawNamePlateLayer() {
+    if (!Drawable() || KindOf(FX_NAME_PLATE) == 0 || g_GameMode == MODE_WINDOW_HIDDEN) {
+        return true;
+    }
+    int32_t b = 0;
+    int32_t c = 0;
+    WindowLevels(&b, &c);
+    if (g_NameSystemOn != 0) {
+        if (DrawNamePlate != nullptr) {
+            DrawNamePlate(g_FrameBuffer, b);
+        }
+        return true;
+    }
+    if (g_NameAtlasLoaded != 0) {
+        DrawAtlasNamePlate(b);
+        return true;
+    }
+    const EffectSlot& plate = Slot(FX_NAME_PLATE);
+    const bool shown = g_GameMode != MODE_BACKLOG ? plate.id != 0 : ViewedRecord().nameId != 0;
+    if (shown) {
+        const int32_t level = KindOf(FX_MESSAGE_WINDOW) == 1 ? 255 : LevelOf(FX_MESSAGE_WINDOW);
+        DrawSystemRect(plate.p0, plate.p1, plate.p4, plate.p5, plate.p2, plate.p3, level);
+    }
+    return true;
+}
+
+bool DrawMenuPageLayers() {
+    if (!Drawable()) {
+        return true;
+    }
+    const int32_t mode = g_GameMode;
+    const bool menuOn = KindOf(FX_PARTS_FADE) != 0;
+    const int32_t menuLevel = LevelOf(FX_PARTS_FADE);
+    if (menuOn && MenuObjectWords != nullptr) {
+        if (mode == MODE_MENU || mode == MODE_MENU_ALT || mode == MODE_PARTS_EFFECT) {
+            for (int32_t i = 0; i < MENU_OBJECTS; ++i) {
+                if (const int32_t* o = MenuObjectWords(i)) {
+                    DrawMenuObject(o, 255);
+                }
+            }
+        } else if (mode == MODE_TEMP_MOVIE || mode == 42) {
+            for (int32_t i = 0; i < TEMP_MOVIE_OBJECTS; ++i) {
+                const int32_t* o = MenuObjectWords(i);
+                if (o != nullptr && o[OBJ_KIND] != 0) {
+                    DrawMenuObject(o, menuLevel);
+                }
+            }
+            DrawHighlightStrip(menuLevel);
+        }
+    }
+    const bool stripModes = mode == MODE_MENU || mode == MODE_MENU_ALT ||
+                            (mode >= MODE_FLAG_MENU && mode <= MODE_MENU_CHOSEN);
+    if (menuOn && stripModes && KindOf(FX_HIGHLIGHT) != 0) {
+        DrawHighlightStrip(255);
+        DrawMenuPartAnimation();
+    }
+    return true;
+}
+
+bool DrawTextCells() {
+    if (!Drawable() || KindOf(FX_MESSAGE_TEXT) == 0 || g_GameMode == MODE_WINDOW_HIDDEN ||
+        KindOf(FX_WINDOW_TEXT_FADE) != 0) {
+        return true;
+    }
+    const EffectSlot& text = Slot(FX_MESSAGE_TEXT);
+    const int32_t shown = std::min(text.speed, MaskCellLimit());
+    const int32_t level = LevelOf(FX_MESSAGE_TEXT);
+    const bool shadow = g_FontShadow == 1 && !IsCtrlHeld();
+    for (int32_t i = 0; i < shown; ++i) {
+        DrawTextCell(i, g_CellAdvance, g_CellSize + g_LineGap, level, shadow);
+    }
+    return true;
+}
+
+bool DrawClickWaitIcon() {
+    if (!Drawable()) {
+        return true;
+    }
+    const int32_t W = g_LayerWidth;
+    const int32_t H = g_LayerHeight;
+    const int32_t mode = g_GameMode;
+    if (ClickWaitIconMode(mode) && KindOf(FX_HIGHLIGHT) != 0 && KindOf(FX_MESSAGE_WINDOW) != 0) {
+        const int32_t f = IconFrame();
+        WindowButton& icon = g_WindowButtons[WB_ICON];
+        if (W == LAYER_SMALL_WIDTH) {
+            if (g_ClickWait != 0) {
+                DrawSystemRect(W - 39, H - 33, 24, 32, 24 * f, 344, 255);
+            }
+        } else if (icon.enabled != 0) {
+            // hoverX: ticks per frame; hoverY: tick counter; extra0: frame; extra1: frames.
+            if (++icon.hoverY >= icon.hoverX) {
+                icon.hoverY = 0;
+                icon.extra0 = icon.extra1 > 0 ? (icon.extra0 + 1) % icon.extra1 : 0;
+            }
+            DrawSystemRect(icon.x, icon.y, icon.w, icon.h, icon.sourceX + icon.w * icon.extra0,
+                           icon.sourceY, 255);
+        } else if (g_ClickWait != 0) {
+            DrawSystemRect(W - 94, H - 60, 32, 32, 32 * f + (g_AutoMode != 0 ? 128 : 0), 300, 255);
+        }
+    }
+    if (mode == MODE_BACKLOG) {
+        DrawSystemRect(W - 94, H - 60, g_CellSize, 32, g_CellSize * (IconFrame() + 8), 300, 255);
+    }
+    return true;
+}
+
+bool DrawTimedChoiceMarker() {
+    if (!Drawable()) {
+        return true;
+    }
+    const uint32_t elapsed = TimeGetTime() - g_ChoiceTimeStart;
+    if ((g_ChoiceTimer & 0x1) != 0) {
+        const int64_t step = g_ChoiceTimeStep > 0 ? g_ChoiceTimeStep : 0;
+        const int64_t x =
+            std::min<int64_t>(step > 0 ? 128 + static_cast<int64_t>(elapsed) / step : 128, 616);
+        DrawSystemRect(static_cast<int32_t>(x), 358, 24, 24,
+                       96 + 24 * static_cast<int32_t>((elapsed / 100) % 4), 350, 255);
+    } else if ((g_ChoiceTimer & 0x2) != 0) {
+        const int32_t index = std::clamp(g_ChoiceBlinkPhase, 0, 9);
+        DrawSystemRect(g_LayerWidth - 24, 358, 24, 24, 96 + 24 * index, 350, 255);
+    }
+    return true;
+}
+
+bool DrawIconAndTextLayers() {
+    if (!Drawable()) {
+        return true;
+    }
+    const int32_t mode = g_GameMode;
+    if (mode >= MODE_ICON_MENU && mode <= MODE_ICON_MENU_CANCEL) {
+        DrawIconMenu();
+    }
+    DrawTextCells();
+    DrawClickWaitIcon();
+    DrawTimedChoiceMarker();
+    return true;
+}
+
+bool DrawTitleAnimationLayers() {
+    // The title animations' records come with the menu scripts; nothing to draw until then.
+    return true;
+}
+
+bool DrawWindowFadeLayer() {
+    if (!Drawable() || KindOf(FX_WINDOW_TEXT_FADE) == 0) {
+        return true;
+    }
+    const EffectSlot& fade = Slot(FX_WINDOW_TEXT_FADE);
+    if (g_OverlayImage != nullptr && g_OverlayMask != nullptr) {
+        BlendMasked(g_FrameBuffer, g_OverlayImage, g_OverlayMask,
+                    static_cast<int32_t>(ScreenBytes()), LevelOf(FX_WINDOW_TEXT_FADE));
+    }
+    const EffectSlot& text = Slot(FX_MESSAGE_TEXT);
+    const int32_t kind = KindOf(FX_MESSAGE_TEXT);
+    const int32_t limit = MaskCellLimit();
+    const int32_t shown = std::clamp(text.speed, 0, limit);
+    const int32_t cells = std::clamp(text.p5, 0, limit);
+    const int32_t last = std::max(shown, cells);
+    for (int32_t i = 0; i < last; ++i) {
+        const int32_t level = WindowFadeCellLevel(kind, i, shown, cells, LevelOf(FX_MESSAGE_TEXT),
+                                                  text.p4, fade.speed);
+        if (level >= 0) {
+            DrawTextCell(i, fade.p4, fade.p5, level, false);
+        }
+    }
+    return true;
+}

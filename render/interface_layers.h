@@ -1,0 +1,36 @@
+#pragma once
+// The interface layers of the message view: the window block with its buttons, the name
+// plate, the menu pages, the icon menus, the text cells and icons, the title animations and
+// the text under a window fade. ComposeFrame calls each at its step of the stack; each draws
+// into g_FrameBuffer from its records and returns true. The caller holds g_StateLock.
+#include <cstdint>
+
+// Step 7: window body, sub-window, side menu, side parts and lock, the buttons, record 18,
+// the window parts, the hover highlight and the quick-save notice (record 5 on, mode not
+// MODE_WINDOW_HIDDEN).
+bool DrawWindowLayers();
+// Step 9: the name plate (record 8 on, mode not MODE_WINDOW_HIDDEN).
+bool DrawNamePlateLayer();
+// Step 10, before the choice layers: the menu objects, the highlight strip and the menu part
+// animation of the menu modes.
+bool DrawMenuPageLayers();
+// Step 11: the icon menus, the text cells, the click-wait and backlog icons and the
+// timed-choice marker.
+bool DrawIconAndTextLayers();
+// Step 13: the title animations.
+bool DrawTitleAnimationLayers();
+// Step 15: the window fade (record 31) and the text drawn over it.
+bool DrawWindowFadeLayer();
+
+// The pieces, for tests and for the screens that reuse them.
+bool DrawTextCells();
+bool DrawClickWaitIcon();
+bool DrawTimedChoiceMarker();
+// A value display: the digits of `value` from the digit strip at (sourceX, sourceY), cells
+// of `width` x `height`, placed by the number rule from x.
+bool DrawNumber(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
+                int32_t sourceY, int32_t value, int32_t level);
+
+// Rows of the quick-save notice and its width.
+constexpr int32_t QUICK_SAVE_NOTICE_ROWS = 23;
+constexpr int32_t QUICK_SAVE_NOTICE_WIDTH = 128;

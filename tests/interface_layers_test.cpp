@@ -1,0 +1,268 @@
+// The interface layers: text cell placement per line and column, clipping at the frame's
+// edges, the shadow, the window body and buttons, the quick-save notice's fade, the number
+// rule, the hidden window and the window-fade text variants.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "input/window_buttons.h"
+#include "platform/clock.h"
+#include "render/cpu.h"
+#include "render/effects.h"
+#include "render/interface_layers.h"
+#include "render/layers.h"
+#include "render/layout.h"
+#include "save/settings.h"
+#include "shell/game_state.h"
+#include "text/message_records.h"
+
+namespace {
+
+constexpr int32_t W = 800;
+constexpr int32_t H = 600;
+
+EffectSlot& Slot(int n) {
+    return g_EffectSlots[n];
+}
+
+class InterfaceLayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ClockUseManual(true);
+        ClockSetManual(1000);
+        ProbeCpu();
+        saved_ = {g_FrameBuffer, g_SystemImage, g_SystemMask, g_TextMask, g_TextImage};
+        savedW_ = g_LayerWidth;
+        savedH_ = g_LayerHeight;
+        g_LayerWidth = W;
+        g_LayerHeight = H;
+        ApplyLayoutConstants(W);
+        frame_.assign(static_cast<size_t>(W) * H * 3, 0); // exact size: any overrun is caught
+        system_.assign(static_cast<size_t>(W) * H * 3, 100);
+        systemMask_.assign(static_cast<size_t>(W) * H * 3, 255);
+        textMask_.assign(TEXT_LAYER_BYTES, 255);
+        textImage_.assign(TEXT_LAYER_BYTES, 200);
+        g_FrameBuffer = frame_.data();
+        g_SystemImage = system_.data();
+        g_SystemMask = systemMask_.data();
+        g_TextMask = textMask_.data();
+        g_TextImage = textImage_.data();
+        Reset();
+    }
+    void TearDown() override {
+        Reset();
+        g_FrameBuffer = saved_[0];
+        g_SystemImage = saved_[1];
+        g_SystemMask = saved_[2];
+        g_TextMask = saved_[3];
+        g_TextImage = saved_[4];
+        g_LayerWidth = savedW_;
+        g_LayerHeight = savedH_;
+        ClockUseManual(false);
+    }
+    static void Reset() {
+        std::memset(g_EffectSlots, 0, sizeof(g_EffectSlots));
+        std::memset(g_EffectParams, 0, sizeof(g_EffectParams));
+        std::memset(g_WindowButtons, 0, sizeof(g_WindowButtons));
+        ClearMessageHistory();
+        g_GameMode = MODE_MESSAGE;
+        g_ClickWait = 0;
+        g_FontShadow = 0;
+        g_BacklogView = 0;
+        g_ChoiceTimer = 0;
+    }
+    // A message on screen at the default origin of the 800 layout.
+    static void Text(int32_t shown, int32_t p0 = 55, int32_t p1 = 88) {
+        Slot(FX_MESSAGE_TEXT) = {p0, p1, 1, 0, 0, shown, 255, 0, 1, shown};
+    }
+    // Screen pixel (x, y from the top), first byte.
+    uint8_t At(int32_t x, int32_t y) const { return frame_[PixelOffset(x, y)]; }
+    bool Drawn(int32_t x, int32_t y) const { return At(x, y) != 0; }
+
+    std::vector<uint8_t> frame_, system_, systemMask_, textMask_, textImage_;
+    std::vector<uint8_t*> saved_;
+    int32_t savedW_ = 0, savedH_ = 0;
+};
+
+TEST_F(InterfaceLayerTest, TextCellsSitByLineAndColumn) {
+    Text(53);
+    DrawTextCells();
+    // Cell 0: x = 55 - 1, 32 pixels; rows just above buffer row 89 (screen 479..510).
+    EXPECT_TRUE(Drawn(54, 479));
+    EXPECT_TRUE(Drawn(85, 510));
+    EXPECT_FALSE(Drawn(53, 490));
+    EXPECT_FALSE(Drawn(60, 478));
+    // Cell 1 starts 24 pixels on: its mask cell is the second 32-pixel cell.
+    EXPECT_TRUE(Drawn(78 + 31, 490));
+    // Cell 25 is twice as wide: x = 55 + 600 - 1, 64 pixels.
+    EXPECT_TRUE(Drawn(654 + 63, 490));
+    EXPECT_FALSE(Drawn(654 + 64, 490));
+    // Line 2 sits 64 rows lower than line 0.
+    EXPECT_TRUE(Drawn(54, 479 + 64));
+    EXPECT_TRUE(Drawn(54, 510 + 64));
+    EXPECT_FALSE(Drawn(54, 511 + 64));
+    // Cell 53 is not shown yet.
+    EXPECT_FALSE(Drawn(100, 479 + 64)); // beyond cell 52's 32 columns
+}
+
+TEST_F(InterfaceLayerTest, TextCellsOutsideTheFrameAreClipped) {
+    // Cell 78 of the fourth line lands 7 rows below the bottom of the screen.
+    Text(79);
+    DrawTextCells();
+    EXPECT_TRUE(Drawn(54, H - 1));
+    EXPECT_TRUE(Drawn(54, H - 25));
+    // Origins that push cells past the left and right edges, a count beyond the mask.
+    for (int32_t p0 : {-40, 790, 100000, -100000}) {
+        SCOPED_TRACE(p0);
+        Text(1000, p0, 88);
+        DrawTextCells();
+    }
+    Text(60, 55, -500);
+    DrawTextCells();
+    Text(60, 55, 5000);
+    DrawTextCells();
+}
+
+TEST_F(InterfaceLayerTest, ShadowIsDrawnFirstOnePixelRightAndLower) {
+    Text(1);
+    system_.assign(system_.size(), 50);
+    DrawTextCells();
+    EXPECT_FALSE(Drawn(54 + 32, 480));
+    g_FontShadow = 1;
+    std::fill(frame_.begin(), frame_.end(), 0);
+    DrawTextCells();
+    EXPECT_TRUE(Drawn(54 + 32, 480));  // only the shadow reaches this column
+    EXPECT_FALSE(Drawn(54 + 32, 479)); // and not the row above it
+    EXPECT_GT(At(60, 490), At(54 + 32, 490));
+}
+
+TEST_F(InterfaceLayerTest, HiddenWindowDrawsNoWindowNamePlateOrText) {
+    Text(10);
+    Slot(FX_MESSAGE_WINDOW) = {0, 0, 0, 0, 0, 166, 255, 0, 1, 0};
+    Slot(FX_NAME_PLATE) = {9, 435, 0, 0, 136, 34, 255, 1, 1, 0};
+    g_GameMode = MODE_WINDOW_HIDDEN;
+    DrawWindowLayers();
+    DrawNamePlateLayer();
+    DrawIconAndTextLayers();
+    for (uint8_t b : frame_) {
+        ASSERT_EQ(b, 0);
+    }
+    g_GameMode = MODE_MESSAGE;
+    DrawWindowLayers();
+    EXPECT_TRUE(Drawn(0, H - 1));
+    EXPECT_TRUE(Drawn(W - 1, H - 166));
+    EXPECT_FALSE(Drawn(0, H - 167));
+    DrawNamePlateLayer();
+    EXPECT_TRUE(Drawn(9, 435));
+    EXPECT_TRUE(Drawn(9 + 135, 435 + 33));
+}
+
+TEST_F(InterfaceLayerTest, ButtonsDrawWhileEnabledWithTheirLitLooks) {
+    Slot(FX_MESSAGE_WINDOW) = {0, 0, 0, 0, 0, 0, 255, 0, 1, 0};
+    Slot(FX_SECOND_OVERLAY).kind = 1;
+    g_WindowButtons[WB_SKIP] = {735, 551, 64, 20, 0, 244, 68, 244, 1, 0, 0, 0};
+    g_WindowButtons[WB_EXIT] = {723, 574, 72, 20, 391, 172, 392, 194, 0, 0, 0, 0};
+    // Source column 68 of the SKIP row is darker: the lit look while skipping.
+    for (int y = 244; y < 264; ++y) {
+        std::memset(&system_[PixelOffset(68, y)], 30, 64 * 3);
+    }
+    DrawWindowLayers();
+    EXPECT_TRUE(Drawn(735, 551));
+    EXPECT_FALSE(Drawn(723, 590)); // EXIT disabled
+    const uint8_t normal = At(740, 560);
+    g_SkipMode = 1;
+    std::fill(frame_.begin(), frame_.end(), 0);
+    DrawWindowLayers();
+    g_SkipMode = 0;
+    EXPECT_LT(At(740, 560), normal);
+}
+
+TEST_F(InterfaceLayerTest, QuickSaveNoticeOpaqueForEighteenFramesGoneAfterFifty) {
+    Slot(FX_MESSAGE_WINDOW) = {0, 0, 0, 0, 0, 0, 255, 0, 1, 0};
+    Slot(FX_SECOND_OVERLAY).kind = 1;
+    Slot(FX_QUICK_LOAD) = {600, 400, 0, 300, 0, 0, 0, 0, 0, 0};
+    Slot(FX_SKIP_INDICATOR).level = 200;
+    Slot(FX_SKIP_INDICATOR).kind = 1;
+    int opaque = 0;
+    int frames = 0;
+    while (Slot(FX_SKIP_INDICATOR).kind != 0 && frames < 100) {
+        opaque += Slot(FX_SKIP_INDICATOR).level > 128 ? 1 : 0;
+        DrawWindowLayers();
+        ++frames;
+    }
+    EXPECT_EQ(opaque, 18);
+    EXPECT_EQ(frames, 50);
+    EXPECT_TRUE(Drawn(600, 400));
+    EXPECT_TRUE(Drawn(727, 422));
+    EXPECT_FALSE(Drawn(600, 423));
+}
+
+TEST_F(InterfaceLayerTest, NumberRulePlacesDigitsFromTheObjectsX) {
+    struct Case {
+        int32_t value;
+        bool hundreds, tens, units;
+    };
+    for (const Case c :
+         {Case{7, false, false, true}, Case{42, false, true, true}, Case{123, true, true, true}}) {
+        SCOPED_TRACE(c.value);
+        std::fill(frame_.begin(), frame_.end(), 0);
+        DrawNumber(100, 100, 16, 16, 0, 0, c.value, 255);
+        EXPECT_EQ(Drawn(100, 100), c.hundreds);
+        EXPECT_EQ(Drawn(114, 100), c.tens);  // x + w / 2 + 6
+        EXPECT_EQ(Drawn(128, 100), c.units); // x + w + 12
+        EXPECT_FALSE(Drawn(144, 100));
+    }
+}
+
+TEST_F(InterfaceLayerTest, WindowFadeVariantsChooseAndLevelTheirCells) {
+    Text(3);
+    Slot(FX_MESSAGE_TEXT).p5 = 5;
+    Slot(FX_MESSAGE_TEXT).p4 = 100;
+    Slot(FX_WINDOW_TEXT_FADE) = {0, 0, 0, 0, 24, 32, 0, 0, 1, 4};
+    // While the window fade runs the plain text cells are not drawn.
+    DrawTextCells();
+    EXPECT_FALSE(Drawn(60, 490));
+    struct Case {
+        int32_t kind;
+        bool cells[5];
+    };
+    const Case cases[] = {
+        {0x20, {false, false, false, true, true}},  {0x80, {true, true, true, true, true}},
+        {0x100, {false, false, false, true, true}}, {0x200, {true, true, true, false, false}},
+        {0x40, {true, true, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Slot(FX_MESSAGE_TEXT).kind = c.kind;
+        std::fill(frame_.begin(), frame_.end(), 0);
+        DrawWindowFadeLayer();
+        for (int i = 0; i < 5; ++i) {
+            // The middle of cell i (cells 24 pixels apart, 32 wide: look at their own columns).
+            EXPECT_EQ(Drawn(54 + 24 * i + 10, 490), c.cells[i]) << i;
+        }
+    }
+    // 0x200: the last shown cell at the p4 level, the others opaque.
+    Slot(FX_MESSAGE_TEXT).kind = 0x200;
+    std::fill(frame_.begin(), frame_.end(), 0);
+    DrawWindowFadeLayer();
+    EXPECT_GT(At(54 + 10, 490), At(54 + 48 + 30, 490));
+    // 0x80 with no steps does not divide by zero.
+    Slot(FX_MESSAGE_TEXT).kind = 0x80;
+    Slot(FX_WINDOW_TEXT_FADE).speed = 0;
+    DrawWindowFadeLayer();
+}
+
+TEST_F(InterfaceLayerTest, ClickWaitIconWhileAClickIsAwaited) {
+    Slot(FX_MESSAGE_WINDOW).kind = 1;
+    Slot(FX_HIGHLIGHT).kind = 1;
+    DrawClickWaitIcon();
+    EXPECT_FALSE(Drawn(W - 94, H - 60));
+    g_ClickWait = 1;
+    DrawClickWaitIcon();
+    EXPECT_TRUE(Drawn(W - 94, H - 60));
+    EXPECT_TRUE(Drawn(W - 63, H - 29));
+    EXPECT_FALSE(Drawn(W - 62, H - 29));
+}
+
+} // namespace
