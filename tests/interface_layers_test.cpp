@@ -16,6 +16,7 @@
 #include "save/settings.h"
 #include "shell/game_state.h"
 #include "text/message_records.h"
+#include "text/name_plate.h"
 
 namespace {
 
@@ -251,6 +252,50 @@ TEST_F(InterfaceLayerTest, WindowFadeVariantsChooseAndLevelTheirCells) {
     Slot(FX_MESSAGE_TEXT).kind = 0x80;
     Slot(FX_WINDOW_TEXT_FADE).speed = 0;
     DrawWindowFadeLayer();
+}
+
+TEST_F(InterfaceLayerTest, NameAtlasPlateTakesTheViewedRecordsName) {
+    std::vector<uint8_t> atlas(static_cast<size_t>(W) * H * 3, 90);
+    std::vector<uint8_t> atlasMask(static_cast<size_t>(W) * H * 3, 255);
+    uint8_t* savedAtlas = g_NameAtlasImage;
+    uint8_t* savedAtlasMask = g_NameAtlasMask;
+    g_NameAtlasImage = atlas.data();
+    g_NameAtlasMask = atlasMask.data();
+    g_NameAtlasLoaded = 1;
+    Slot(FX_MESSAGE_WINDOW).kind = 1;
+    Slot(FX_NAME_PLATE) = {40, 400, 0, 0, 136, 32, 255, 1, 1, 0};
+
+    // Name 4: column (4 - 1) mod 3, row (4 - 1) / 3 + 1 of 256 x 32 cells; x 0 unpositioned.
+    g_MessageHistory[0].nameId = 4;
+    DrawNamePlateLayer();
+    EXPECT_EQ(Slot(FX_NAME_PLATE).p2, 0);
+    EXPECT_EQ(Slot(FX_NAME_PLATE).p3, 64);
+    EXPECT_EQ(Slot(FX_NAME_PLATE).p4, 256);
+    EXPECT_EQ(Slot(FX_NAME_PLATE).p0, 0);
+    EXPECT_TRUE(Drawn(255, 400));
+    EXPECT_FALSE(Drawn(256, 400));
+
+    // No name on the live message while a click is awaited: no plate at all.
+    std::fill(frame_.begin(), frame_.end(), 0);
+    g_MessageHistory[0].nameId = 0;
+    g_MessageHistory[1].nameId = 2;
+    g_ClickWait = 1;
+    DrawNamePlateLayer();
+    EXPECT_FALSE(Drawn(10, 410));
+    // Otherwise the previous message's name stands in; with no name anywhere, nothing.
+    g_ClickWait = 0;
+    DrawNamePlateLayer();
+    EXPECT_EQ(Slot(FX_NAME_PLATE).p2, 256);
+    EXPECT_EQ(Slot(FX_NAME_PLATE).p3, 32);
+    EXPECT_TRUE(Drawn(10, 410));
+    std::fill(frame_.begin(), frame_.end(), 0);
+    g_MessageHistory[1].nameId = 0;
+    DrawNamePlateLayer();
+    EXPECT_FALSE(Drawn(10, 410));
+
+    g_NameAtlasLoaded = 0;
+    g_NameAtlasImage = savedAtlas;
+    g_NameAtlasMask = savedAtlasMask;
 }
 
 TEST_F(InterfaceLayerTest, ClickWaitIconWhileAClickIsAwaited) {
