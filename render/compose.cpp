@@ -9,6 +9,7 @@
 #include "platform/random.h"
 #include "render/blend.h"
 #include "render/compose_layers.h"
+#include "render/effect_services.h"
 #include "render/effects.h"
 #include "render/layers.h"
 #include "render/layout.h"
@@ -23,7 +24,6 @@ SequenceCounters g_SequenceCounters{};
 
 namespace {
 
-constexpr int32_t MENU_OBJECT_COUNT = 48;
 // Offset of the sequence file name in RandomSequence.
 constexpr size_t SEQUENCE_NAME_OFFSET = 48;
 constexpr size_t SEQUENCE_NAME_BYTES = 48;
@@ -419,13 +419,11 @@ bool BakePartsIntoBackground(int32_t count) {
     }
     BlendFull(g_OverlayImage, g_BackgroundBuffer, 255);
     const int32_t objects = std::clamp(count, 0, MENU_OBJECT_COUNT);
-    if (MenuObjectWords != nullptr && g_SystemImage != nullptr && g_SystemMask != nullptr) {
+    if (g_SystemImage != nullptr && g_SystemMask != nullptr) {
         for (int32_t i = 0; i < objects; ++i) {
-            const int32_t* words = MenuObjectWords(i);
-            if (words != nullptr) {
-                BlendRect(g_OverlayImage, g_SystemImage, g_SystemMask, words[0], words[1], words[2],
-                          words[3], words[4], words[5], 255);
-            }
+            const MenuObject& o = g_MenuObjects[i];
+            BlendRect(g_OverlayImage, g_SystemImage, g_SystemMask, o.x, o.y, o.width, o.height,
+                      o.sourceX, o.sourceY, 255);
         }
     }
     BlendFull(g_BackgroundBuffer, g_OverlayImage, 255);

@@ -37,6 +37,3 @@ HANAMI_WEAK bool DrawSelectWindow();
 HANAMI_WEAK bool DrawCustomMenu();
 HANAMI_WEAK bool DrawRChart();
 HANAMI_WEAK bool DrawConfirmBox();
-
-// The 12 words of MenuObject `index` (0..47), or null.
-HANAMI_WEAK const int32_t* MenuObjectWords(int32_t index);

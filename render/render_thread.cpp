@@ -13,6 +13,7 @@
 std::atomic<bool> g_RenderThreadStop{false};
 void (*g_RenderThreadBody)() = &RenderThreadProc;
 std::atomic<uint64_t> g_RenderedFrames{0};
+std::atomic<uint32_t> g_RenderIntervalMs{RENDER_INTERVAL_MS};
 
 static std::thread s_RenderThread;
 
@@ -24,13 +25,20 @@ void SleepReal(uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Takes the lock unless a stop is asked for meanwhile.
+// Takes the lock unless a stop is asked for meanwhile. The main thread may free the lock
+// only for moments between its frames, so the thread retries at once for a while before it
+// sleeps between tries.
 bool LockOrStop(std::unique_lock<std::recursive_mutex>& lock) {
-    while (!lock.try_lock()) {
+    constexpr int QUICK_TRIES = 200;
+    for (int tries = 1; !lock.try_lock(); ++tries) {
         if (g_RenderThreadStop.load()) {
             return false;
         }
-        SleepReal(1);
+        if (tries % QUICK_TRIES == 0) {
+            SleepReal(1);
+        } else {
+            std::this_thread::yield();
+        }
     }
     return true;
 }
@@ -58,15 +66,16 @@ void RenderThreadProc() {
             }
         }
         lock.unlock();
-        // The 33 ms grid from the frame's start; a frame that took longer does not sleep.
+        // The grid (33 ms) from the frame's start; a frame that took longer does not sleep.
         uint32_t elapsed = TimeGetTime() - t0;
         if (ClockIsManual()) {
             elapsed = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                 std::chrono::steady_clock::now() - start)
                                                 .count());
         }
-        if (elapsed < RENDER_INTERVAL_MS) {
-            SleepReal(RENDER_INTERVAL_MS - elapsed);
+        const uint32_t interval = g_RenderIntervalMs.load(std::memory_order_relaxed);
+        if (elapsed < interval) {
+            SleepReal(interval - elapsed);
         }
     }
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 
 constexpr uint32_t RENDER_INTERVAL_MS = 33;
+// The grid the thread paces itself on (tests that race it against the main thread shorten it).
+extern std::atomic<uint32_t> g_RenderIntervalMs;
 
 extern std::atomic<bool> g_RenderThreadStop;
 // The loop the render thread runs (RenderThreadProc); null: no thread is started (the
