@@ -11,6 +11,7 @@
 #include "render/compose_layers.h"
 #include "render/effect_services.h"
 #include "render/effects.h"
+#include "render/interface_layers.h"
 #include "render/layers.h"
 #include "render/layout.h"
 #include "render/random_candidates.h"
@@ -379,7 +380,7 @@ bool ComposeFrame() {
         DrawOverlayPicture();
     }
     if (KindOf(FX_MESSAGE_WINDOW) != 0 && g_GameMode != MODE_WINDOW_HIDDEN) {
-        Call(DrawWindowLayers);
+        DrawWindowLayers();
         if ((objParts & OBJ_PARTS_IN_WINDOW) != 0 && (objParts & OBJ_PARTS_ABOVE_WINDOW) != 0) {
             DrawOverlayPicture();
         }
@@ -388,16 +389,16 @@ bool ComposeFrame() {
     if ((objParts & OBJ_PARTS_ABOVE_WINDOW) != 0 && (objParts & OBJ_PARTS_IN_WINDOW) == 0) {
         DrawOverlayPicture();
     }
-    Call(DrawNamePlateLayer);
-    Call(DrawMenuPageLayers);
+    DrawNamePlateLayer();
+    DrawMenuPageLayers();
     Call(DrawChoiceLayers);
-    Call(DrawIconAndTextLayers);
+    DrawIconAndTextLayers();
     if ((objParts & OBJ_PARTS_TOP) != 0) {
         DrawOverlayPicture();
     }
-    Call(DrawTitleAnimationLayers);
+    DrawTitleAnimationLayers();
     ComposeScreenFade();
-    Call(DrawWindowFadeLayer);
+    DrawWindowFadeLayer();
     if ((LoadField(g_EffectParams[FX_FADE_PICTURE].kind) & RULE_OVERLAY_DRAWN_BITS) != 0) {
         BlendFullMasked(g_FrameBuffer, g_OverlayImage, g_OverlayMask, 255);
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Layers and screens that the compositor calls but that other parts of the renderer draw.
 // Each is a weak reference: until its owner links a definition, the call is skipped and the
-// step draws nothing (its records stay empty until then too).
+// step draws nothing (its records stay empty until then too). A weak reference does not pull
+// a definition out of the engine library by itself, so when an owner lands, its header
+// replaces the declaration here and the compositor calls it directly.
 #include <cstdint>
 
 #include "render/effects.h"
@@ -18,14 +20,8 @@ HANAMI_WEAK int32_t DecodeSequenceFrame(uint8_t* destination, int32_t frame);
 HANAMI_WEAK bool CountMovieLoopRepeat();
 HANAMI_WEAK bool OpenSequenceClip(int32_t clip, const char* fileName);
 
-// Interface layers of the message view, in the order of the stack.
-HANAMI_WEAK bool DrawWindowLayers();      // window, sub-window, side menu, buttons, parts
-HANAMI_WEAK bool DrawNamePlateLayer();    // the name plate
-HANAMI_WEAK bool DrawMenuPageLayers();    // menu pages of the menu modes
-HANAMI_WEAK bool DrawChoiceLayers();      // choice panel and choice animation
-HANAMI_WEAK bool DrawIconAndTextLayers(); // icon menus, text cells, icons, timed-choice marker
-HANAMI_WEAK bool DrawTitleAnimationLayers();
-HANAMI_WEAK bool DrawWindowFadeLayer(); // window fade with its text
+// The choice panel and its animation, drawn after the menu pages.
+HANAMI_WEAK bool DrawChoiceLayers();
 
 // Screens of the modes 50 and above.
 HANAMI_WEAK bool DrawOptionScreen();
