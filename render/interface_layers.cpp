@@ -13,6 +13,7 @@
 #include "render/layers.h"
 #include "render/layout.h"
 #include "save/settings.h"
+#include "script/script.h"
 #include "shell/game_state.h"
 #include "text/message_commands.h"
 #include "text/message_records.h"
@@ -29,13 +30,32 @@ LAYER_SERVICE const int32_t* MenuObjectWords(int32_t index);
 
 namespace {
 
-constexpr int32_t MENU_OBJECTS = 48;
+constexpr int32_t MENU_OBJECTS = MENU_OBJECT_TABLE_SIZE;
 constexpr int32_t TEMP_MOVIE_OBJECTS = 18;
 // Words of a menu object.
 constexpr int OBJ_X = 0, OBJ_Y = 1, OBJ_W = 2, OBJ_H = 3, OBJ_SX = 4, OBJ_SY = 5, OBJ_KIND = 8,
               OBJ_VALUE = 9, OBJ_STORED = 11;
+constexpr int OBJ_HX = 6, OBJ_HY = 7, SLIDE_DELAY = 9, SLIDE_SPEED = 11;
+constexpr int ITEM_EXTRA_A = 10, ITEM_EXTRA_B = 11;
+constexpr int LINK_ENTRIES = 9, LINK_UNLOCKED = 11;
 constexpr int32_t OBJECT_PLAIN = 1;
 constexpr int32_t OBJECT_NUMBER = 2;
+constexpr int32_t OBJECT_SLIDING = 4;
+constexpr int32_t ITEM_PAGE = 2;
+constexpr int32_t ITEM_SPECIAL_EXTRA = 32;
+constexpr int32_t UNLOCK_MENU_ITEMS = 31;
+constexpr int32_t SEQUENCE_MENU_ITEMS = 10;
+constexpr int32_t SEQUENCE_COUNTED_KIND = 0x1000;
+constexpr int32_t TEMP_MOVIE_SKIP_ITEM = 19;
+constexpr int32_t TEMP_MOVIE_ITEM = 18;
+constexpr int32_t DIGIT_SEPARATOR = 10;
+// Title animation header words and frame words.
+constexpr int TA_FRAMES = 0, TA_WAIT = 1, TA_STATE = 2, TA_TICK = 3, TA_FRAME = 4, TA_CELLS = 5,
+              TA_CELL_COUNTER = 6, TA_CELL_STEP = 7;
+constexpr int TF_TICKS = 0, TF_X = 1, TF_Y = 2, TF_W = 3, TF_H = 4, TF_SX = 5, TF_SY = 6,
+              TF_XSTEP = 7, TF_YSTEP = 8;
+constexpr int32_t TITLE_PLAYING = 1;
+constexpr int32_t TITLE_WAITING = 2;
 
 constexpr int32_t TEXT_MASK_PITCH = TEXT_LAYER_WIDTH * 3;
 constexpr int32_t LAST_COLUMN = CELLS_PER_LINE - 1;
@@ -71,6 +91,19 @@ int32_t KindOf(int record) {
 }
 int32_t LevelOf(int record) {
     return LoadField(g_EffectSlots[record].level);
+}
+
+int32_t* WritableObject(int32_t index) {
+    return g_MenuTableViews.objects != nullptr ? g_MenuTableViews.objects[index] : nullptr;
+}
+const int32_t* ObjectAt(int32_t index) {
+    if (g_MenuTableViews.objects != nullptr) {
+        return g_MenuTableViews.objects[index];
+    }
+    return MenuObjectWords != nullptr ? MenuObjectWords(index) : nullptr;
+}
+const int32_t* ItemAt(int32_t index) {
+    return g_MenuTableViews.items != nullptr ? g_MenuTableViews.items[index] : nullptr;
 }
 
 bool Drawable() {
@@ -248,9 +281,9 @@ void DrawMenuObject(const int32_t* o, int32_t level) {
 }
 
 void DrawIconMenu() {
-    if (MenuObjectWords != nullptr) {
+    {
         for (int32_t i = 0; i < MENU_OBJECTS; ++i) {
-            const int32_t* o = MenuObjectWords(i);
+            const int32_t* o = ObjectAt(i);
             if (o == nullptr) {
                 continue;
             }
@@ -408,7 +441,185 @@ int32_t WindowFadeCellLevel(int32_t kind, int32_t cell, int32_t shown, int32_t c
     return before ? textLevel : -1;
 }
 
+// The save and load list of the gallery modes: the strip, the hovered slot's thumbnail and
+// text, the entries, their labels from the slices of g_OverlayMask and the slot numbers.
+struct GalleryLayout {
+    int32_t thumbX, thumbY;           // top-left of the 256 x 192 preview
+    int32_t cellWidth, lastCellWidth; // slot text cells
+    int32_t cellStep, cellX, cellTop, cellRows, linePitch;
+    int32_t entries, labelRows, labelPitch; // labels in g_OverlayMask, 880-pixel slices
+    int32_t labelCells, labelCellWidth, labelCellStep;
+    int32_t labelColourX, labelColourY;
+    int32_t tensX, unitsX, singleX, digitTop; // from the entry's x and y
+};
+constexpr GalleryLayout GALLERY_640 = {365, 48, 24,  32,  20,  410, 259, 21, 24, 20, 21,
+                                       24,  1,  288, 288, 320, 21,  12,  26, 21, 1};
+constexpr GalleryLayout GALLERY_800 = {518, 128, 32, 48, 19,  540, 337, 33, 35, 14, 32,
+                                       32,  18,  32, 24, 416, 552, 16,  30, 25, 4};
+// The slot-number digits: 16 x 16 cells from (480, 42) in the 640 layout, (640, H - 16) else.
+constexpr int32_t DIGITS_640_X = 480;
+constexpr int32_t DIGITS_640_Y = 42;
+constexpr int32_t DIGITS_800_X = 640;
+constexpr int32_t GALLERY_SLOTS = 14;
+constexpr int32_t THUMB_WIDTH = 256;
+constexpr int32_t THUMB_ROWS = 192;
+constexpr int32_t DIGIT_SIZE = 16;
+
+// A run from a text-format mask (880 pixels a row) with its colour, bounded by the mask's size.
+void BlendMaskRun(int32_t x, int32_t screenY, int32_t width, const uint8_t* colour,
+                  const uint8_t* mask, size_t maskOffset, size_t maskBytes, int32_t level) {
+    if (maskOffset + static_cast<size_t>(width) * 3 > maskBytes) {
+        return;
+    }
+    BlendRun(x, g_LayerHeight - 1 - screenY, width, colour, mask + maskOffset, level);
+}
+
+void DrawGalleryMenu() {
+    const bool small = g_LayerWidth == LAYER_SMALL_WIDTH;
+    const GalleryLayout& g = small ? GALLERY_640 : GALLERY_800;
+    if (KindOf(FX_HIGHLIGHT) != 0) {
+        DrawHighlightStrip(255);
+    }
+    const EffectSlot& text = Slot(FX_MESSAGE_TEXT);
+    const int32_t hovered = Slot(FX_HIGHLIGHT).speed;
+    if (hovered < GALLERY_SLOTS) {
+        if (g_ThumbImage != nullptr) {
+            for (int32_t r = 0; r < THUMB_ROWS; ++r) {
+                const int32_t row = g_LayerHeight - 1 - (g.thumbY + THUMB_ROWS - 1 - r);
+                if (row < 0 || row >= g_LayerHeight || g.thumbX + THUMB_WIDTH > g_LayerWidth) {
+                    continue;
+                }
+                uint8_t* d =
+                    g_FrameBuffer + (static_cast<size_t>(row) * g_LayerWidth + g.thumbX) * 3;
+                BlendAlpha(d, g_ThumbImage + static_cast<size_t>(r) * THUMB_WIDTH * 3,
+                           THUMB_WIDTH * 3, 255);
+            }
+        }
+        if (g_TextMask != nullptr && g_TextImage != nullptr) {
+            const int32_t cells = std::clamp(text.p5, 0, MaskCellLimit());
+            for (int32_t i = 0; i < cells; ++i) {
+                const int32_t line = i / CELLS_PER_LINE;
+                const int32_t column = i % CELLS_PER_LINE;
+                const int32_t width = column == LAST_COLUMN ? g.lastCellWidth : g.cellWidth;
+                for (int32_t r = 0; r < g.cellRows; ++r) {
+                    const size_t offset =
+                        static_cast<size_t>(line * g_CellSize + r) * TEXT_MASK_PITCH +
+                        static_cast<size_t>(column * g_CellSize) * 3;
+                    BlendMaskRun(g.cellX + column * g.cellStep, g.cellTop + line * g.linePitch + r,
+                                 width, g_TextImage, g_TextMask, offset, TEXT_LAYER_BYTES, 255);
+                }
+            }
+        }
+    }
+    if (g_MenuTableViews.items == nullptr) {
+        return;
+    }
+    const uint8_t* labelColour = g_SystemImage != nullptr
+                                     ? g_SystemImage + PixelOffset(g.labelColourX, g.labelColourY)
+                                     : nullptr;
+    for (int32_t k = 0; k < MENU_ITEM_COUNT; ++k) {
+        const int32_t* item = ItemAt(k);
+        if ((item[OBJ_KIND] & ITEM_PAGE) == 0) {
+            continue;
+        }
+        DrawSystemRect(item[OBJ_X], item[OBJ_Y], item[OBJ_W], item[OBJ_H],
+                       item[OBJ_SX] + item[OBJ_HX], item[OBJ_SY], 255);
+        if (k < g.entries && g_OverlayMask != nullptr && labelColour != nullptr) {
+            for (int32_t c = 0; c < g.labelCells; ++c) {
+                for (int32_t r = 0; r < g.labelRows; ++r) {
+                    const size_t offset =
+                        static_cast<size_t>(k * g.labelPitch + r) * TEXT_MASK_PITCH +
+                        static_cast<size_t>(c * g.labelCellWidth) * 3;
+                    BlendMaskRun(item[OBJ_X] + c * g.labelCellStep, item[OBJ_Y] - 1 + r,
+                                 g.labelCellWidth, labelColour, g_OverlayMask, offset,
+                                 g_WideLayerBytes, 255);
+                }
+            }
+        }
+        if (k < GALLERY_SLOTS) {
+            const int32_t slot = item[OBJ_VALUE] + 1;
+            const int32_t top = item[OBJ_Y] + g.digitTop;
+            const int32_t sourceX = small ? DIGITS_640_X : DIGITS_800_X;
+            const int32_t sourceY = small ? DIGITS_640_Y : g_LayerHeight - DIGIT_SIZE;
+            auto digit = [&](int32_t d, int32_t x) {
+                DrawSystemRect(item[OBJ_X] + x, top, DIGIT_SIZE, DIGIT_SIZE,
+                               sourceX + DIGIT_SIZE * d, sourceY, 255);
+            };
+            if (slot >= 10) {
+                digit((slot / 10) % 10, g.tensX);
+                digit(slot % 10, g.unitsX);
+            } else if (slot >= 0) {
+                digit(slot, g.singleX);
+            }
+        }
+    }
+    if (const int32_t* o = ObjectAt(0); o != nullptr && o[OBJ_KIND] != 0) {
+        DrawMenuObject(o, 255);
+    }
+}
+
+// Extra entries still locked: their locked looks, then the object of the same index.
+void DrawUnlockMenu() {
+    if (g_MenuTableViews.items == nullptr) {
+        return;
+    }
+    for (int32_t i = 0; i < UNLOCK_MENU_ITEMS; ++i) {
+        const int32_t* item = ItemAt(i);
+        const int32_t row = item[ITEM_EXTRA_A];
+        const int32_t entry = item[ITEM_EXTRA_B];
+        if (row < 0 || row >= BONUS_ROWS || entry < 0 || entry >= BONUS_ENTRIES ||
+            g_BonusTable[row][entry] != 0) {
+            continue;
+        }
+        const int32_t kind = item[OBJ_KIND];
+        if (kind == ITEM_PAGE || kind == ITEM_SPECIAL_EXTRA) {
+            const int32_t shift = (kind == ITEM_PAGE ? 1 : 2) * item[OBJ_W];
+            DrawSystemRect(item[OBJ_X], item[OBJ_Y], item[OBJ_W], item[OBJ_H], item[OBJ_HX] + shift,
+                           item[OBJ_HY], 255);
+        }
+        if (const int32_t* o = ObjectAt(i)) {
+            if (o[OBJ_KIND] == OBJECT_NUMBER) {
+                DrawNumber(o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H], o[OBJ_SX], o[OBJ_SY],
+                           o[OBJ_VALUE], 255);
+            } else {
+                DrawSystemRect(o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H], o[OBJ_SX], o[OBJ_SY], 255);
+            }
+        }
+    }
+}
+
+// The hovered entry's link: its entry count, a separator and its unlocked count, right to
+// left from its x.
+void DrawHoveredLink() {
+    const int32_t hovered = Slot(FX_HIGHLIGHT).speed;
+    if (g_MenuTableViews.links == nullptr || hovered < 0 || hovered >= MENU_LINK_COUNT) {
+        return;
+    }
+    const int32_t* link = g_MenuTableViews.links[hovered];
+    if (link[OBJ_KIND] == 0) {
+        return;
+    }
+    auto digit = [link](int32_t d, int32_t x) {
+        DrawSystemRect(x, link[OBJ_Y], link[OBJ_W], link[OBJ_H], link[OBJ_SX] + d * link[OBJ_W],
+                       link[OBJ_SY], 255);
+    };
+    const int32_t entries = std::max(0, link[LINK_ENTRIES]);
+    const int32_t unlocked = std::max(0, link[LINK_UNLOCKED]);
+    const int32_t x = link[OBJ_X];
+    digit(entries % 10, x);
+    const bool tens = entries >= 10;
+    if (tens) {
+        digit((entries / 10) % 10, x - 9);
+    }
+    const int32_t separator = tens ? x - 17 : x - 10;
+    digit(DIGIT_SEPARATOR, separator);
+    digit(unlocked % 10, separator - 8);
+    digit((unlocked / 10) % 10, separator - 17);
+}
+
 } // namespace
+
+MenuTableViews g_MenuTableViews = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
 bool DrawNumber(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
                 int32_t sourceY, int32_t value, int32_t level) {
@@ -496,28 +707,183 @@ bool DrawMenuPageLayers() {
     const int32_t mode = g_GameMode;
     const bool menuOn = KindOf(FX_PARTS_FADE) != 0;
     const int32_t menuLevel = LevelOf(FX_PARTS_FADE);
-    if (menuOn && MenuObjectWords != nullptr) {
+    if (mode == MODE_UNLOCK_MENU) {
+        DrawUnlockMenu();
+    } else if (menuOn && (mode == MODE_GALLERY_MENU || mode == MODE_MENU_FADE)) {
+        DrawGalleryMenu();
+    } else if (menuOn) {
         if (mode == MODE_MENU || mode == MODE_MENU_ALT || mode == MODE_PARTS_EFFECT) {
             for (int32_t i = 0; i < MENU_OBJECTS; ++i) {
-                if (const int32_t* o = MenuObjectWords(i)) {
+                const int32_t* o = ObjectAt(i);
+                if (o == nullptr) {
+                    continue;
+                }
+                if (o[OBJ_KIND] == OBJECT_SLIDING) {
+                    StepSlidingObject(i);
+                } else {
                     DrawMenuObject(o, 255);
                 }
             }
         } else if (mode == MODE_TEMP_MOVIE || mode == 42) {
             for (int32_t i = 0; i < TEMP_MOVIE_OBJECTS; ++i) {
-                const int32_t* o = MenuObjectWords(i);
+                const int32_t* o = ObjectAt(i);
                 if (o != nullptr && o[OBJ_KIND] != 0) {
                     DrawMenuObject(o, menuLevel);
                 }
             }
+            if (const int32_t* item =
+                    ItemAt(g_SkipAll != 0 ? TEMP_MOVIE_SKIP_ITEM : TEMP_MOVIE_ITEM)) {
+                DrawSystemRect(item[OBJ_X], item[OBJ_Y], item[OBJ_W], item[OBJ_H], item[OBJ_SX],
+                               item[OBJ_SY], menuLevel);
+            }
             DrawHighlightStrip(menuLevel);
+        } else if (KindOf(FX_BACKGROUND) == SEQUENCE_COUNTED_KIND && g_MenuTableViews.items &&
+                   mode != MODE_GALLERY_MENU && mode != MODE_MENU_FADE &&
+                   !(mode >= MODE_ICON_MENU && mode <= MODE_ICON_MENU_CANCEL)) {
+            for (int32_t i = 0; i < SEQUENCE_MENU_ITEMS; ++i) {
+                const int32_t* item = ItemAt(i);
+                if (item[OBJ_KIND] != 0) {
+                    DrawSystemRect(item[OBJ_X], item[OBJ_Y], item[OBJ_W], item[OBJ_H], item[OBJ_HX],
+                                   item[OBJ_HY], menuLevel);
+                }
+            }
         }
     }
     const bool stripModes = mode == MODE_MENU || mode == MODE_MENU_ALT ||
                             (mode >= MODE_FLAG_MENU && mode <= MODE_MENU_CHOSEN);
     if (menuOn && stripModes && KindOf(FX_HIGHLIGHT) != 0) {
         DrawHighlightStrip(255);
+        DrawHoveredLink();
         DrawMenuPartAnimation();
+    }
+    return true;
+}
+
+bool StepSlidingObject(int32_t index) {
+    int32_t* o = WritableObject(index);
+    if (o == nullptr || g_MenuTableViews.slides == nullptr || index < 0 || index >= MENU_OBJECTS) {
+        return true;
+    }
+    int32_t* sl = g_MenuTableViews.slides[index];
+    const int32_t type = o[OBJ_STORED];
+    const int32_t W = g_LayerWidth;
+    const int32_t H = g_LayerHeight;
+    if (sl[OBJ_X] >= 0 && sl[OBJ_X] <= W - 1 && sl[OBJ_Y] >= 0 && sl[OBJ_Y] <= H - 1) {
+        int32_t level = 255;
+        if ((type == 4 || type == 5) && sl[SLIDE_SPEED] != 0) {
+            sl[SLIDE_SPEED] = std::min(255, sl[SLIDE_SPEED] + 15);
+            level = sl[SLIDE_SPEED];
+        }
+        DrawSystemRect(sl[OBJ_X], sl[OBJ_Y], sl[OBJ_W], sl[OBJ_H], sl[OBJ_SX], sl[OBJ_SY], level);
+    }
+    const int32_t s = sl[SLIDE_SPEED];
+    bool ended = false;
+    switch (type) {
+    case 0: // in from the right
+        if (sl[OBJ_X] > W) {
+            sl[OBJ_X] = std::max(W, sl[OBJ_X] - s);
+        } else if (sl[OBJ_W] < o[OBJ_W]) {
+            sl[OBJ_W] = std::min(o[OBJ_W], sl[OBJ_W] + s);
+            sl[OBJ_X] = std::max(o[OBJ_X], sl[OBJ_X] - s);
+        } else if (sl[OBJ_X] > o[OBJ_X]) {
+            sl[OBJ_X] = std::max(o[OBJ_X], sl[OBJ_X] - s);
+        } else {
+            ended = true;
+        }
+        break;
+    case 1: // in from the left
+        if (sl[OBJ_X] < 0) {
+            sl[OBJ_X] = std::min(0, sl[OBJ_X] + s);
+        } else if (sl[OBJ_SX] > o[OBJ_SX]) {
+            sl[OBJ_SX] = std::max(o[OBJ_SX], sl[OBJ_SX] - s);
+            sl[OBJ_W] = std::min(o[OBJ_W], sl[OBJ_W] + s);
+        } else if (sl[OBJ_X] < o[OBJ_X]) {
+            sl[OBJ_X] = std::min(o[OBJ_X], sl[OBJ_X] + s);
+        } else {
+            ended = true;
+        }
+        break;
+    case 2: // in from the top
+        if (sl[OBJ_Y] < 0) {
+            sl[OBJ_Y] = std::min(0, sl[OBJ_Y] + s);
+        } else if (sl[OBJ_SY] > o[OBJ_SY]) {
+            sl[OBJ_SY] = std::max(o[OBJ_SY], sl[OBJ_SY] - s);
+            sl[OBJ_H] = std::min(o[OBJ_H], sl[OBJ_H] + s);
+        } else if (sl[OBJ_Y] < o[OBJ_Y]) {
+            sl[OBJ_Y] = std::min(o[OBJ_Y], sl[OBJ_Y] + s);
+        } else {
+            ended = true;
+        }
+        break;
+    case 3: // in from the bottom
+        if (sl[OBJ_Y] >= LAYER_MAX_HEIGHT + 1) {
+            sl[OBJ_Y] = std::max(LAYER_MAX_HEIGHT, sl[OBJ_Y] - s);
+        } else if (sl[OBJ_H] < o[OBJ_H]) {
+            sl[OBJ_Y] -= s;
+            sl[OBJ_H] = std::min(o[OBJ_H], sl[OBJ_H] + s);
+        } else if (sl[OBJ_Y] > o[OBJ_Y]) {
+            sl[OBJ_Y] = std::max(o[OBJ_Y], sl[OBJ_Y] - s);
+        } else {
+            ended = true;
+        }
+        break;
+    case 4:
+    case 5:
+        if (sl[SLIDE_DELAY] > 0) {
+            --sl[SLIDE_DELAY];
+        } else if (type == 4 && sl[OBJ_X] > o[OBJ_X]) {
+            sl[OBJ_X] = std::max(o[OBJ_X], sl[OBJ_X] - 2);
+        } else if (type == 5 && sl[OBJ_X] < o[OBJ_X]) {
+            sl[OBJ_X] = std::min(o[OBJ_X], sl[OBJ_X] + 2);
+        } else {
+            ended = true;
+        }
+        break;
+    default:
+        ended = true;
+        break;
+    }
+    if (ended) {
+        o[OBJ_KIND] = OBJECT_PLAIN;
+    }
+    return true;
+}
+
+bool DrawTitleAnimations() {
+    if (!Drawable() || KindOf(29) == 0 || g_MenuTableViews.titleAnimations == nullptr) {
+        return true;
+    }
+    for (int a = 0; a < TITLE_ANIMATION_COUNT; ++a) {
+        int32_t* t = g_MenuTableViews.titleAnimations + a * TITLE_ANIMATION_WORDS;
+        const int32_t frames = std::clamp(t[TA_FRAMES], 0, TITLE_ANIMATION_FRAMES);
+        if (t[TA_STATE] == TITLE_PLAYING) {
+            if (t[TA_FRAME] < 0 || t[TA_FRAME] >= frames) {
+                t[TA_STATE] = TITLE_WAITING;
+                t[TA_TICK] = 0;
+                continue;
+            }
+            const int32_t* f =
+                t + TITLE_ANIMATION_HEADER_WORDS + t[TA_FRAME] * TITLE_ANIMATION_FRAME_WORDS;
+            const int32_t tick = t[TA_TICK];
+            DrawSystemRect(f[TF_X] + f[TF_XSTEP] * tick, f[TF_Y] + f[TF_YSTEP] * tick, f[TF_W],
+                           f[TF_H], f[TF_SX] + (t[TA_CELL_COUNTER] / 2) * t[TA_CELL_STEP], f[TF_SY],
+                           255);
+            ++t[TA_TICK];
+            const int32_t cycle = 2 * t[TA_CELLS];
+            t[TA_CELL_COUNTER] = cycle > 0 ? (t[TA_CELL_COUNTER] + 1) % cycle : 0;
+            if (t[TA_TICK] >= f[TF_TICKS]) {
+                t[TA_TICK] = 0;
+                if (++t[TA_FRAME] >= frames) {
+                    t[TA_STATE] = TITLE_WAITING;
+                }
+            }
+        } else if (t[TA_STATE] == TITLE_WAITING) {
+            if (++t[TA_TICK] >= t[TA_WAIT]) {
+                t[TA_STATE] = TITLE_PLAYING;
+                t[TA_FRAME] = 0;
+                t[TA_TICK] = 0;
+            }
+        }
     }
     return true;
 }
@@ -602,8 +968,7 @@ bool DrawIconAndTextLayers() {
 }
 
 bool DrawTitleAnimationLayers() {
-    // The title animations' records come with the menu scripts; nothing to draw until then.
-    return true;
+    return DrawTitleAnimations();
 }
 
 bool DrawWindowFadeLayer() {

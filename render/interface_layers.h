@@ -22,6 +22,28 @@ bool DrawTitleAnimationLayers();
 // Step 15: the window fade (record 31) and the text drawn over it.
 bool DrawWindowFadeLayer();
 
+// The menu tables that the menu layers draw from, as the menu reader keeps them: 12 int32
+// words a record. A null table draws nothing; MenuObject falls back to MenuObjectWords.
+constexpr int MENU_RECORD_WORDS = 12;
+using MenuRecordWords = int32_t[MENU_RECORD_WORDS];
+constexpr int MENU_ITEM_COUNT = 48;
+constexpr int MENU_OBJECT_TABLE_SIZE = 48;
+constexpr int MENU_LINK_COUNT = 32;
+constexpr int TITLE_ANIMATION_COUNT = 3;
+constexpr int TITLE_ANIMATION_FRAMES = 32;
+constexpr int TITLE_ANIMATION_HEADER_WORDS = 9;
+constexpr int TITLE_ANIMATION_FRAME_WORDS = 9;
+constexpr int TITLE_ANIMATION_WORDS =
+    TITLE_ANIMATION_HEADER_WORDS + TITLE_ANIMATION_FRAMES * TITLE_ANIMATION_FRAME_WORDS;
+struct MenuTableViews {
+    MenuRecordWords* items;   // MENU_ITEM_COUNT MenuItem records
+    MenuRecordWords* objects; // MENU_OBJECT_TABLE_SIZE MenuObject records
+    MenuRecordWords* slides;  // MENU_OBJECT_TABLE_SIZE ObjectSlide records
+    MenuRecordWords* links;   // MENU_LINK_COUNT MenuLink records
+    int32_t* titleAnimations; // TITLE_ANIMATION_COUNT x TITLE_ANIMATION_WORDS words
+};
+extern MenuTableViews g_MenuTableViews;
+
 // The pieces, for tests and for the screens that reuse them.
 bool DrawTextCells();
 bool DrawClickWaitIcon();
@@ -30,6 +52,11 @@ bool DrawTimedChoiceMarker();
 // of `width` x `height`, placed by the number rule from x.
 bool DrawNumber(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
                 int32_t sourceY, int32_t value, int32_t level);
+
+// One frame of the sliding object `index`: drawn at its current rectangle, then moved towards
+// the object's own; at the end the object becomes a plain one (kind 1).
+bool StepSlidingObject(int32_t index);
+bool DrawTitleAnimations();
 
 // Rows of the quick-save notice and its width.
 constexpr int32_t QUICK_SAVE_NOTICE_ROWS = 23;

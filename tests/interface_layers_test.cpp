@@ -14,6 +14,7 @@
 #include "render/layers.h"
 #include "render/layout.h"
 #include "save/settings.h"
+#include "script/script.h"
 #include "shell/game_state.h"
 #include "text/message_records.h"
 #include "text/name_plate.h"
@@ -296,6 +297,185 @@ TEST_F(InterfaceLayerTest, NameAtlasPlateTakesTheViewedRecordsName) {
     g_NameAtlasLoaded = 0;
     g_NameAtlasImage = savedAtlas;
     g_NameAtlasMask = savedAtlasMask;
+}
+
+// Menu tables filled by hand, as the menu reader will fill them.
+struct MenuTables {
+    MenuRecordWords items[MENU_ITEM_COUNT] = {};
+    MenuRecordWords objects[MENU_OBJECT_TABLE_SIZE] = {};
+    MenuRecordWords slides[MENU_OBJECT_TABLE_SIZE] = {};
+    MenuRecordWords links[MENU_LINK_COUNT] = {};
+    int32_t titles[TITLE_ANIMATION_COUNT * TITLE_ANIMATION_WORDS] = {};
+    MenuTables() { g_MenuTableViews = {items, objects, slides, links, titles}; }
+    ~MenuTables() { g_MenuTableViews = {}; }
+};
+
+TEST_F(InterfaceLayerTest, SlidingObjectsWaitMoveAndBecomePlain) {
+    MenuTables tables;
+    // Type 4 with a delay of 3 at its fade level 0: still for three frames, then 2 pixels a
+    // frame to the left until it reaches the object's x.
+    int32_t* o = tables.objects[0];
+    const int32_t object[12] = {100, 50, 32, 16, 0, 0, 0, 0, 4, 0, 0, 4};
+    std::memcpy(o, object, sizeof(object));
+    int32_t* sl = tables.slides[0];
+    std::memcpy(sl, object, sizeof(object));
+    sl[0] = 106;
+    sl[9] = 3;
+    sl[11] = 0;
+    g_GameMode = MODE_MENU;
+    Slot(FX_PARTS_FADE).kind = 1;
+    std::vector<int32_t> xs;
+    for (int frame = 0; frame < 8; ++frame) {
+        DrawMenuPageLayers();
+        xs.push_back(sl[0]);
+    }
+    EXPECT_EQ(xs, (std::vector<int32_t>{106, 106, 106, 104, 102, 100, 100, 100}));
+    EXPECT_EQ(o[8], 1); // a plain object from then on
+    EXPECT_TRUE(Drawn(100, 50));
+
+    // Type 0 from beyond the right edge: not drawn there, then grows in to its place.
+    const int32_t right[12] = {600, 80, 40, 16, 0, 0, 0, 0, 4, 0, 0, 0};
+    std::memcpy(tables.objects[1], right, sizeof(right));
+    std::memcpy(tables.slides[1], right, sizeof(right));
+    tables.slides[1][0] = 830;
+    tables.slides[1][2] = 0;
+    tables.slides[1][11] = 20;
+    for (int frame = 0; frame < 30 && tables.objects[1][8] == 4; ++frame) {
+        StepSlidingObject(1);
+        ASSERT_GE(tables.slides[1][0], 600);
+    }
+    EXPECT_EQ(tables.objects[1][8], 1);
+    EXPECT_EQ(tables.slides[1][0], 600);
+    EXPECT_EQ(tables.slides[1][2], 40);
+}
+
+TEST_F(InterfaceLayerTest, HoveredLinkShowsItsCountsRightToLeft) {
+    MenuTables tables;
+    int32_t* link = tables.links[2];
+    const int32_t words[12] = {300, 200, 8, 8, 0, 0, 0, 0, 16, 12, 0, 5};
+    std::memcpy(link, words, sizeof(words));
+    // Digit d of the strip has the colour 10 + 10 d.
+    for (int d = 0; d <= 10; ++d) {
+        for (int y = 0; y < 8; ++y) {
+            std::memset(&system_[PixelOffset(d * 8, y)], 10 + 10 * d, 8 * 3);
+        }
+    }
+    g_GameMode = MODE_MENU;
+    Slot(FX_PARTS_FADE).kind = 1;
+    Slot(FX_HIGHLIGHT) = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2};
+    DrawMenuPageLayers();
+    auto digitAt = [&](int x) { return (At(x + 4, 204) + 2) / 10 - 1; };
+    EXPECT_EQ(digitAt(300), 2);  // units of the entry count
+    EXPECT_EQ(digitAt(291), 1);  // its tens, 9 to the left
+    EXPECT_EQ(digitAt(283), 10); // the separator at x - 17
+    EXPECT_EQ(digitAt(275), 5);  // units of the unlocked count
+    EXPECT_EQ(digitAt(266), 0);  // its tens, 17 left of the separator
+}
+
+TEST_F(InterfaceLayerTest, TitleAnimationPlaysItsFramesThenWaits) {
+    MenuTables tables;
+    int32_t* t = tables.titles;
+    // Two frames of 2 ticks each, a wait of 3 ticks, playing from frame 0.
+    t[0] = 2;
+    t[1] = 3;
+    t[2] = 1;
+    t[5] = 1;
+    int32_t* f0 = t + TITLE_ANIMATION_HEADER_WORDS;
+    int32_t* f1 = f0 + TITLE_ANIMATION_FRAME_WORDS;
+    const int32_t frame0[9] = {2, 10, 10, 8, 8, 0, 0, 4, 0};
+    const int32_t frame1[9] = {2, 40, 10, 8, 8, 0, 0, 0, 0};
+    std::memcpy(f0, frame0, sizeof(frame0));
+    std::memcpy(f1, frame1, sizeof(frame1));
+    Slot(29).kind = 1;
+    DrawTitleAnimationLayers();
+    EXPECT_TRUE(Drawn(10, 10)); // tick 0 at (x, y)
+    DrawTitleAnimationLayers();
+    EXPECT_TRUE(Drawn(14 + 7, 10)); // tick 1 moved by the x step
+    EXPECT_EQ(t[4], 1);
+    DrawTitleAnimationLayers();
+    DrawTitleAnimationLayers();
+    EXPECT_EQ(t[2], 2); // after the last frame: waiting
+    for (int i = 0; i < 3; ++i) {
+        DrawTitleAnimationLayers();
+    }
+    EXPECT_EQ(t[2], 1);
+    EXPECT_EQ(t[4], 0);
+    // A frame count beyond the table or a frame outside it never reads past it.
+    t[0] = 1000;
+    t[4] = 40;
+    DrawTitleAnimationLayers();
+    EXPECT_EQ(t[2], 2);
+}
+
+TEST_F(InterfaceLayerTest, UnlockMenuShowsLockedEntriesOnly) {
+    MenuTables tables;
+    const int32_t locked[12] = {100, 100, 16, 16, 0, 0, 0, 0, 2, 0, 1, 7};
+    const int32_t open[12] = {200, 100, 16, 16, 0, 0, 0, 0, 2, 0, 1, 8};
+    const int32_t wild[12] = {300, 100, 16, 16, 0, 0, 0, 0, 2, 0, 9, 99999};
+    std::memcpy(tables.items[0], locked, sizeof(locked));
+    std::memcpy(tables.items[1], open, sizeof(open));
+    std::memcpy(tables.items[2], wild, sizeof(wild));
+    g_BonusTable[1][7] = 0;
+    g_BonusTable[1][8] = 1;
+    g_GameMode = MODE_UNLOCK_MENU;
+    DrawMenuPageLayers();
+    EXPECT_TRUE(Drawn(100, 100));
+    EXPECT_FALSE(Drawn(200, 100));
+    EXPECT_FALSE(Drawn(300, 100));
+    g_BonusTable[1][8] = 0;
+}
+
+TEST_F(InterfaceLayerTest, GalleryShowsThePreviewEntriesAndSlotNumbers) {
+    MenuTables tables;
+    std::vector<uint8_t> thumb(static_cast<size_t>(W) * H * 3, 0);
+    std::vector<uint8_t> overlayMask(WIDE_LAYER_BYTES_800, 255);
+    uint8_t* savedThumb = g_ThumbImage;
+    uint8_t* savedOverlayMask = g_OverlayMask;
+    const size_t savedWide = g_WideLayerBytes;
+    g_ThumbImage = thumb.data();
+    g_OverlayMask = overlayMask.data();
+    g_WideLayerBytes = overlayMask.size();
+    // The thumbnail's bottom row (stored first) is bright, the rest dark.
+    std::memset(thumb.data(), 250, 256 * 3);
+    // Entry 0: slot 10 (value 9) at (20, 100).
+    const int32_t entry[12] = {20, 100, 160, 32, 0, 0, 0, 0, 2, 9, 0, 0};
+    std::memcpy(tables.items[0], entry, sizeof(entry));
+    g_GameMode = MODE_GALLERY_MENU;
+    Slot(FX_PARTS_FADE).kind = 1;
+    Slot(FX_HIGHLIGHT).speed = 0;
+    Text(2);
+    DrawMenuPageLayers();
+    EXPECT_TRUE(Drawn(518, 128 + 191)); // the preview's bottom row
+    EXPECT_FALSE(Drawn(518, 128));
+    EXPECT_TRUE(Drawn(540, 337)); // the slot text's first cell
+    EXPECT_TRUE(Drawn(540 + 19 + 31, 337 + 32));
+    EXPECT_FALSE(Drawn(540 + 2 * 19 + 31, 337)); // only two cells
+    EXPECT_TRUE(Drawn(20 + 16, 104));            // tens of the slot number
+    EXPECT_TRUE(Drawn(20 + 30 + 15, 104 + 15));
+    // Past the 14 slots there is no preview.
+    std::fill(frame_.begin(), frame_.end(), 0);
+    Slot(FX_HIGHLIGHT).speed = 14;
+    DrawMenuPageLayers();
+    EXPECT_FALSE(Drawn(518, 128 + 191));
+
+    // The 640 layout's twenty labels: the last ones would lie past g_OverlayMask's end.
+    std::vector<uint8_t> smallMask(WIDE_LAYER_BYTES_640, 255);
+    g_OverlayMask = smallMask.data();
+    g_WideLayerBytes = smallMask.size();
+    g_LayerWidth = 640;
+    g_LayerHeight = 480;
+    ApplyLayoutConstants(640);
+    for (int k = 0; k < 20; ++k) {
+        const int32_t label[12] = {20, 20 * k, 288, 20, 0, 0, 0, 0, 2, k, 0, 0};
+        std::memcpy(tables.items[k], label, sizeof(label));
+    }
+    DrawMenuPageLayers();
+    g_LayerWidth = W;
+    g_LayerHeight = H;
+    ApplyLayoutConstants(W);
+    g_ThumbImage = savedThumb;
+    g_OverlayMask = savedOverlayMask;
+    g_WideLayerBytes = savedWide;
 }
 
 TEST_F(InterfaceLayerTest, ClickWaitIconWhileAClickIsAwaited) {
