@@ -266,7 +266,7 @@ bool ClickWindowButtons(int32_t x, int32_t y) {
     }
     if (ButtonHit(WB_SIDE_LOCK, x, y)) {
         WindowButton& lockButton = g_WindowButtons[WB_SIDE_LOCK];
-        lockButton.extra1 = lockButton.extra1 != 0 ? 0 : 1;
+        lockButton.extra2 = lockButton.extra2 != 0 ? 0 : 1;
         return true;
     }
     return false;

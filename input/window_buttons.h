@@ -14,9 +14,9 @@ struct WindowButton {
     int32_t hoverX; // lit look
     int32_t hoverY;
     int32_t enabled; // non-zero: drawn and clickable
-    int32_t extra0;  // record 14: current frame; record 17: shown flag
-    int32_t extra1;  // record 14: frame count; record 17: draw switch; record 19: lock state
-    int32_t extra2;
+    int32_t extra0;  // record 14: current frame
+    int32_t extra1;  // record 17: shown flag
+    int32_t extra2;  // record 14: frame count; record 17: draw switch; record 19: lock state
 };
 static_assert(sizeof(WindowButton) == 48, "a window layout record is twelve int32 fields");
 
@@ -47,8 +47,8 @@ constexpr int WINDOW_PART_COUNT = 8;
 constexpr int WINDOW_BUTTON_COUNT = 32;
 
 // Record 14 (the wait icon) keeps its tick count in hoverX and its tick counter in hoverY.
-// Record 17 keeps its shown flag in extra0 and its draw switch in extra1; record 19 its lock
-// state in extra1.
+// Record 17 keeps its shown flag in extra1 and its draw switch in extra2 (the last field);
+// record 19 its lock state in extra2.
 extern WindowButton g_WindowButtons[WINDOW_BUTTON_COUNT];
 
 // The custom message-window picture and mask (record 0 is drawn from them); null until a

@@ -661,13 +661,13 @@ bool DrawWindowLayers() {
         }
     }
     DrawButton(wb[WB_WINDOW_SUB], c);
-    if (wb[WB_SIDE_MENU].extra0 != 0 && wb[WB_SIDE_MENU].extra1 != 0) {
+    if (wb[WB_SIDE_MENU].extra1 != 0 && wb[WB_SIDE_MENU].extra2 != 0) {
         const WindowButton& side = wb[WB_SIDE_MENU];
         DrawSystemRect(side.x, side.y, side.w, side.h, side.sourceX, side.sourceY, c);
     }
     DrawButton(wb[WB_SIDE_PARTS], c);
     const WindowButton& lock = wb[WB_SIDE_LOCK];
-    DrawButton(lock, lock.sourceX + (lock.extra1 != 0 ? lock.w : 0), lock.sourceY, c);
+    DrawButton(lock, lock.sourceX + (lock.extra2 != 0 ? lock.w : 0), lock.sourceY, c);
     if (KindOf(FX_SECOND_OVERLAY) != 0 || CustomWindowActive()) {
         DrawWindowButtons(c);
     }
@@ -918,10 +918,10 @@ bool DrawClickWaitIcon() {
                 DrawSystemRect(W - 39, H - 33, 24, 32, 24 * f, 344, 255);
             }
         } else if (icon.enabled != 0) {
-            // hoverX: ticks per frame; hoverY: tick counter; extra0: frame; extra1: frames.
+            // hoverX: ticks per frame; hoverY: tick counter; extra0: frame; extra2: frames.
             if (++icon.hoverY >= icon.hoverX) {
                 icon.hoverY = 0;
-                icon.extra0 = icon.extra1 > 0 ? (icon.extra0 + 1) % icon.extra1 : 0;
+                icon.extra0 = icon.extra2 > 0 ? (icon.extra0 + 1) % icon.extra2 : 0;
             }
             DrawSystemRect(icon.x, icon.y, icon.w, icon.h, icon.sourceX + icon.w * icon.extra0,
                            icon.sourceY, 255);

@@ -333,7 +333,7 @@ TEST_F(ClickTest, MessageModesAsATable) {
          },
          30, 30,
          [] {
-             EXPECT_EQ(g_WindowButtons[WB_SIDE_LOCK].extra1, 1);
+             EXPECT_EQ(g_WindowButtons[WB_SIDE_LOCK].extra2, 1);
              EXPECT_EQ(g_ClickWait, 1);
          }},
         {"chart button starts the chart fade",

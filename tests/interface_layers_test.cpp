@@ -488,6 +488,19 @@ TEST_F(InterfaceLayerTest, ClickWaitIconWhileAClickIsAwaited) {
     EXPECT_TRUE(Drawn(W - 94, H - 60));
     EXPECT_TRUE(Drawn(W - 63, H - 29));
     EXPECT_FALSE(Drawn(W - 62, H - 29));
+
+    // The layout's own wait icon: a frame every 2 ticks, 4 frames, drawn whether or not a
+    // click is awaited.
+    g_ClickWait = 0;
+    WindowButton& icon = g_WindowButtons[WB_ICON];
+    icon = {700, 500, 24, 24, 0, 0, 2, 0, 1, 0, 0, 4};
+    std::vector<int32_t> frames;
+    for (int i = 0; i < 9; ++i) {
+        DrawClickWaitIcon();
+        frames.push_back(icon.extra0);
+    }
+    EXPECT_EQ(frames, (std::vector<int32_t>{0, 1, 1, 2, 2, 3, 3, 0, 0}));
+    EXPECT_TRUE(Drawn(700, 500));
 }
 
 } // namespace
