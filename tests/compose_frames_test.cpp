@@ -342,3 +342,31 @@ TEST_F(ComposeFramesTest, FreeSpriteNeverReadsOutsideItsBuffer) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ComposeFramesTest, ThumbnailHasTheBackgroundAndTheWindowRows) {
+    RunCommandForTest("SetBackGround", {1, 0});
+    for (size_t i = 0; i < FIX_BYTES; ++i) {
+        g_SystemImage[i] = static_cast<uint8_t>(i * 7);
+        g_SystemMask[i] = static_cast<uint8_t>(i * 3);
+        g_DibBits[i] = static_cast<uint8_t>(i);
+    }
+    Frame expected = Copy(g_DibBits);
+    std::memset(expected.data(), 0, 4);
+    RefBlend(expected, LayerOf(FixtureBackground(1)), 255);
+    // The message window: the bottom 100 rows of the system picture at the window's level.
+    g_EffectSlots[FX_MESSAGE_WINDOW].kind = 1;
+    g_EffectSlots[FX_MESSAGE_WINDOW].level = 200;
+    const size_t windowBytes = static_cast<size_t>(100) * FIX_W * 3;
+    for (size_t i = 0; i < windowBytes; ++i) {
+        expected[i] =
+            RefStep(RefStep(g_SystemImage[i], expected[i], g_SystemMask[i]), expected[i], 200);
+    }
+    const Frame frameBefore = Copy(g_FrameBuffer);
+    ComposeThumbnailFrame();
+    EXPECT_EQ(FrameHash(g_DibBits, FIX_BYTES), FrameHash(expected.data(), FIX_BYTES));
+    EXPECT_EQ(Copy(g_FrameBuffer), frameBefore); // the frame itself is not touched
+}
+
+} // namespace

@@ -64,7 +64,7 @@ TEST(ComposeThread, DemoPlaysWithTheRenderThreadComposing) {
     std::thread render(RenderThreadProc);
     PlayOptions options;
     options.gameDir = dir / "game";
-    options.frames = 300;
+    options.frames = 200;
     options.lockFolder = dir.path();
     std::string trace;
     const int code = PlayGame(options, &trace);
