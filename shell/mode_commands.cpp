@@ -1,7 +1,17 @@
 // Mode, window-fade text and page commands. The subsystems they drive are not built yet: each
 // command is consumed and returns the result it gives when its subsystem has nothing to do.
 #include "shell/mode_commands.h"
+
+#include "input/click_dispatch.h"
+#include "input/keyboard.h"
+#include "platform/clock.h"
+#include "render/effects.h"
+#include "save/settings.h"
+#include "script/script.h"
 #include "shell/game_state.h"
+#include "shell/startup.h"
+#include "sound/sound.h"
+#include "text/message_records.h"
 
 CommandResult Cmd_SetButton(const ScriptCommand&) {
     return CMD_CONTINUE;
@@ -58,10 +68,56 @@ CommandResult Cmd_View(const ScriptCommand&) {
     return CMD_YIELD;
 }
 
-// The end of a page. The click wait itself comes with the click handlers; until then the
-// script runs on, and only the result that the frame driver reads is given.
-CommandResult Cmd_MoveAll(const ScriptCommand&) {
-    if (g_SkipMode == 0) {
+// The auto-advance wait after a page of n cells, for a message without a voice to wait for.
+static uint32_t AutoAdvanceDelay(int32_t cells) {
+    switch (g_AutoSpeed) {
+    case 1:
+        return cells > 22 ? static_cast<uint32_t>(75 * cells - 50) : 1600;
+    case 2:
+        return cells > 22 ? static_cast<uint32_t>(125 * cells - 350) : 2400;
+    default:
+        return cells > 22 ? static_cast<uint32_t>(25 * (cells + 10)) : 800;
+    }
+}
+
+// The end of a page: the script waits for `clicks` clicks (0 goes on at once).
+CommandResult Cmd_MoveAll(const ScriptCommand& cmd) {
+    const int32_t clicks = cmd.ints[0];
+    g_ClickWait = clicks;
+    if (g_GameMode == MODE_MESSAGE || g_GameMode == MODE_REPLAY ||
+        g_GameMode == MODE_PICTURE_MESSAGE || g_GameMode == MODE_PICTURE_MESSAGE_ALT) {
+        EffectSlot& icon = g_EffectSlots[FX_HIGHLIGHT];
+        StoreField(icon.p5, g_ScreenWidth == 640 ? 24 : 32);
+        StoreField(icon.kind, 1);
+        icon.id = static_cast<int32_t>(TimeGetTime());
+    }
+
+    const MessageRecord& shown = g_MessageHistory[0];
+    const int32_t voiceCharacter = shown.voiceCharacter;
+    const bool voiceSwitchOn = voiceCharacter >= 0 && voiceCharacter < SOUND_VOICE_COUNT &&
+                               g_SoundSettings.voiceOn[voiceCharacter] != 0;
+    if (shown.voiceIndex == 0 || g_AutoWaitsForVoice == 0 || !voiceSwitchOn) {
+        g_SoundSettings.autoAdvanceDelay = AutoAdvanceDelay(g_EffectSlots[FX_MESSAGE_TEXT].p5);
+    } else {
+        g_SoundSettings.autoAdvanceDelay = 0; // the voice loader sets the time
+    }
+    if (g_SoundSettings.autoAdvanceTime == 0) {
+        g_SoundSettings.autoAdvanceTime = TimeGetTime();
+    }
+
+    g_ResumeScript = 0;
+    if (clicks == 0) {
+        g_ResumeScript = 1;
+        g_ClickWait = 0;
+    }
+
+    if (g_SkipMode == 0 && !IsCtrlHeld()) {
+        if (cmd.ints[1] != 0) {
+            g_MoveAllFlags |= 0x1;
+        }
+        if (cmd.ints[2] != 0) {
+            g_MoveAllFlags |= 0x2;
+        }
         return CMD_ADVANCE_PAGE;
     }
     if (g_GameMode > MODE_REPLAY) {
@@ -70,17 +126,17 @@ CommandResult Cmd_MoveAll(const ScriptCommand&) {
     if (g_GameMode == MODE_REPLAY) {
         return CMD_ADVANCE_PAGE;
     }
-    bool read = g_CurrentImage == SCRIPT_IMAGE_SCENARIO && g_ScriptNumber >= 0 &&
-                g_ScriptNumber < READ_FLAG_SCRIPTS && g_MessageIndex >= 0 &&
-                g_MessageIndex < READ_FLAG_MESSAGES &&
-                g_ReadFlags[g_ScriptNumber][g_MessageIndex] != 0;
+    const bool read =
+        g_CurrentImage == SCRIPT_IMAGE_SCENARIO && IsMessageRead(g_ScriptNumber, g_MessageIndex);
     return (read || g_SkipReadOnly != 1) ? CMD_ADVANCE_PAGE : CMD_STOP_SKIP;
 }
 
 CommandResult Cmd_Reset(const ScriptCommand&) {
+    ResetGameState();
     return CMD_CONTINUE;
 }
 
 CommandResult Cmd_Release(const ScriptCommand&) {
+    ResetGameStatePartial();
     return CMD_CONTINUE;
 }

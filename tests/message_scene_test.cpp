@@ -125,10 +125,12 @@ TEST(MessageScene, ThePlayerTracesTheMessagesAndTheClicks) {
     ASSERT_TRUE(KitWriteScriptImageFile(dir / "data02.odn", SCENE_SYSTEM, &error)) << error;
     ASSERT_TRUE(KitWriteScriptImageFile(dir / "data03.odn", SCENE_SCENARIO, &error)) << error;
     PlayOptions options = FixtureOptions(dir, 80);
-    ASSERT_TRUE(ParsePlayInputs("# during the first reveal, then at the wait mark, then after\n"
-                                "6 left 400 300\n"
+    ASSERT_TRUE(ParsePlayInputs("# completes the first reveal, then advances past its page\n"
+                                "4 left 400 300\n"
+                                "12 left 400 300\n"
+                                "# goes on past the wait mark, then advances to the end\n"
                                 "30 left 400 300\n"
-                                "50 left 400 300\n",
+                                "45 left 400 300\n",
                                 &options.inputs, &error))
         << error;
     std::string trace;
