@@ -4,9 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -18,42 +15,11 @@
 
 namespace {
 
-std::string ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The demo's sources with the opening scene at the start of the story (unless the story
-// holds it already).
-bool CopyDemoWithOpening(const std::filesystem::path& to) {
-    const std::filesystem::path from = std::filesystem::path(HANAMI_SOURCE_DIR) / "demo";
-    std::error_code ec;
-    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, ec);
-    if (ec) {
-        return false;
-    }
-    std::string opening = ReadAll(from / "scenes" / "opening_effects.txt");
-    std::string story = ReadAll(to / "scripts" / "scenario.txt");
-    const std::string head = "@script 0\n";
-    const size_t at = story.find(head);
-    const std::string first = "%SetBackGround(0,1);";
-    if (at == std::string::npos || opening.empty()) {
-        return false;
-    }
-    if (story.find(first) == std::string::npos) {
-        story.insert(at + head.size(), opening);
-        std::ofstream(to / "scripts" / "scenario.txt", std::ios::binary) << story;
-    }
-    return true;
-}
-
 TEST(ComposeThread, DemoPlaysWithTheRenderThreadComposing) {
     TempDir dir;
-    ASSERT_TRUE(CopyDemoWithOpening(dir / "src"));
     std::string error;
-    ASSERT_TRUE(KitBuildDemo(dir / "src", dir / "game", &error)) << error;
+    ASSERT_TRUE(KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", &error))
+        << error;
 
     // The player keeps its own render thread off; this one runs the engine's loop beside it
     // until shut-down raises the stop flag (under the lock, before the buffers go).
