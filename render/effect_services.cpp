@@ -10,12 +10,6 @@ bool UpdateCharaSlides() {
 bool CommitPreparedChara(int32_t) {
     return true;
 } // character layers
-bool StepRuleFade() {
-    return true;
-} // full-screen transitions
-bool StepRuleFadeOverlay() {
-    return true;
-} // full-screen transitions
 bool GetPartsAnimationLastFrame(int32_t, EffectSlot&) { // parts animations
     return true;
 }

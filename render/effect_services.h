@@ -4,17 +4,15 @@
 // theirs that the kinds read. Until each subsystem lands, its entries here are stand-ins.
 #include <cstdint>
 
+#include "render/transitions.h"
+
 // ---- Character layers ----
 // One step of the character slides (g_ActiveEffect 200).
 bool UpdateCharaSlides();
 // Commits the prepared character set into layer 0..2.
 bool CommitPreparedChara(int32_t layer);
 
-// ---- Full-screen transitions ----
-// One step of the background rule fade (g_ActiveEffect 27).
-bool StepRuleFade();
-// One step of the rule-overlay fade (while parameter record 10's kind is non-zero).
-bool StepRuleFadeOverlay();
+// ---- Full-screen transitions: render/transitions.h ----
 
 // ---- Parts animations ----
 struct EffectSlot;
