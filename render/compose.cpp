@@ -15,6 +15,7 @@
 #include "render/layers.h"
 #include "render/layout.h"
 #include "render/random_candidates.h"
+#include "render/transitions.h"
 #include "save/settings.h"
 #include "shell/game_state.h"
 
@@ -160,9 +161,7 @@ void ComposeBackground() {
     if ((kind & SEQUENCE_BITS) != 0) {
         ComposeSequenceBackground(kind);
     } else if ((kind & SLIDE_TRANSITION_BIT) != 0) {
-        if (StepSlideTransition != nullptr) {
-            StepSlideTransition(g_FrameBuffer);
-        }
+        StepSlideTransition(g_FrameBuffer);
     } else if (kind != 0) {
         // Kind 0 blends at level 0: the frame keeps what the last present left there.
         BlendFull(g_FrameBuffer, g_BackgroundBuffer, LevelOf(background));

@@ -14,7 +14,6 @@
 HANAMI_WEAK bool DrawCharaLayers(); // false: character mode off, the draw slots are drawn
 HANAMI_WEAK bool StepPartsAnimation(EffectSlot& record, int32_t slot, uint8_t* picture,
                                     uint8_t* mask);
-HANAMI_WEAK bool StepSlideTransition(uint8_t* frame);
 // Frame sequences: decodes frame `frame` and returns the next frame number (0: clip ended).
 HANAMI_WEAK int32_t DecodeSequenceFrame(uint8_t* destination, int32_t frame);
 HANAMI_WEAK bool CountMovieLoopRepeat();
