@@ -53,6 +53,7 @@ CommandResult Cmd_SetWait(const ScriptCommand& cmd) {
     if (g_SkipMode != 0 || IsCtrlHeld()) {
         return CMD_CONTINUE;
     }
+    StateLockGuard lock(g_StateLock);
     EffectSlot& wait = g_EffectSlots[FX_SHAKE];
     wait.level = static_cast<int32_t>(TimeGetTime() + static_cast<uint32_t>(cmd.ints[0]));
     StoreField(wait.kind, 0x10000000);

@@ -151,7 +151,11 @@ CommandResult Cmd_LoadSysScript(const ScriptCommand& cmd) {
     }
     MarkCurrentMessageRead();
     SelectScriptImage(SCRIPT_IMAGE_SYSTEM);
-    g_GameMode = MODE_LOADING;
+    {
+        // The render thread chooses its draw routine by the mode.
+        StateLockGuard lock(g_StateLock);
+        g_GameMode = MODE_LOADING;
+    }
     EnterScript(cmd.ints[0], start);
     return CMD_CONTINUE;
 }

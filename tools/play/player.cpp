@@ -1,4 +1,5 @@
 #include "tools/play/player.h"
+#include "render/compose.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "platform/window.h"
+#include "render/compose.h"
 #include "render/layers.h"
 #include "render/render_thread.h"
 #include "script/script.h"
@@ -138,9 +140,15 @@ void PlacePointerForFirstFrame(const std::vector<PlayInput>& inputs) {
 // Writes the composed frame as it stands to each PNG asked for at frame f.
 bool WritePngsFor(const PlayOptions& options, int32_t f, std::string* trace) {
     bool ok = true;
+    bool composed = false;
     for (const PlayPng& png : options.pngs) {
         if (png.frame != f) {
             continue;
+        }
+        if (!composed) {
+            // The render thread is off: the frame is composed here, at this frame's time.
+            ComposeFrameNow();
+            composed = true;
         }
         std::string error;
         if (g_FrameBuffer == nullptr ||
