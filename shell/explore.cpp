@@ -62,13 +62,7 @@ bool OpenExplore(const char* folder) {
         if (!valid) {
             return false;
         }
-        if (g_FullScreen) {
-            // The file manager cannot show over a full-screen game: leave it, minimized.
-            g_FullScreen = 0;
-            StateLockGuard lock(g_StateLock);
-            WindowSetFullScreen(false);
-            WindowShow(true);
-        }
+        LeaveFullScreenForShell();
         std::string path = volume.mountPoint;
         if (path.empty() || path.back() != '/') {
             path += '/';
@@ -82,6 +76,16 @@ bool OpenExplore(const char* folder) {
         RememberBonusFolder(folder);
     }
     return false;
+}
+
+void LeaveFullScreenForShell() {
+    if (!g_FullScreen) {
+        return;
+    }
+    g_FullScreen = 0;
+    StateLockGuard lock(g_StateLock);
+    WindowSetFullScreen(false);
+    WindowShow(true);
 }
 
 void RememberBonusFolder(const char* folder) {

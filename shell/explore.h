@@ -14,4 +14,7 @@ extern char g_BonusFolder[260];
 // folder would leave the volume.
 bool OpenExplore(const char* folder);
 void RememberBonusFolder(const char* folder);
+// The desktop cannot show a folder or a page over a full-screen game: leave full screen for a
+// minimized window first (nothing when windowed).
+void LeaveFullScreenForShell();
 bool SetTitleMenuItem(const char* text, int32_t value);

@@ -1,9 +1,20 @@
-// Menu, setup and system commands. The subsystems they drive are not built yet: each command is
-// consumed and returns the result it gives when its subsystem has nothing to do.
+// Menu, setup and system commands. The scene title and the shell commands are built; the
+// commands of the menus and screens are consumed and return the result they give when their
+// subsystem has nothing to do.
 #include "shell/system_commands.h"
-#include "shell/game_state.h"
 
-CommandResult Cmd_SetTitle(const ScriptCommand&) {
+#include "platform/clock.h"
+#include "platform/codec.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "shell/explore.h"
+#include "shell/game_state.h"
+#include "shell/strings.h"
+
+char g_SaveTitle[50];
+
+CommandResult Cmd_SetTitle(const ScriptCommand& cmd) {
+    CopyString48(g_SaveTitle, cmd.strings[0]);
     return CMD_CONTINUE;
 }
 
@@ -43,15 +54,35 @@ CommandResult Cmd_SetInitialize(const ScriptCommand&) {
     return CMD_CONTINUE;
 }
 
-CommandResult Cmd_OpenFile(const ScriptCommand&) {
+// Opens a file of the game folder (a document or program the script names) with the desktop.
+// The path is resolved inside the game folder, so a script cannot reach outside it.
+CommandResult Cmd_OpenFile(const ScriptCommand& cmd) {
+    const std::string path = ResolveDataPath(cmd.strings[0]);
+    if (!path.empty()) {
+        ShellOpenPath(path);
+    }
+    g_ResumeScript = 1;
     return CMD_CONTINUE;
 }
 
-CommandResult Cmd_SetURL(const ScriptCommand&) {
+// Opens a web address in the user's browser (http and https only), leaving full screen first.
+CommandResult Cmd_SetURL(const ScriptCommand& cmd) {
+    if (g_QuitRequest != 0) {
+        return CMD_CONTINUE;
+    }
+    LeaveFullScreenForShell();
+    ShellOpenUrl(Cp932ToUtf8(cmd.strings[0]));
+    SleepMs(100);
+    g_ResumeScript = 1;
     return CMD_CONTINUE;
 }
 
-CommandResult Cmd_OpenExplore(const ScriptCommand&) {
+CommandResult Cmd_OpenExplore(const ScriptCommand& cmd) {
+    if (g_QuitRequest != 0) {
+        return CMD_CONTINUE;
+    }
+    OpenExplore(cmd.strings[0]);
+    g_ResumeScript = 1;
     return CMD_CONTINUE;
 }
 

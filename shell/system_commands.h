@@ -2,6 +2,9 @@
 // Menu, setup and system commands of the script.
 #include "script/script.h"
 
+// The scene title written into save files (at most 47 bytes).
+extern char g_SaveTitle[50];
+
 CommandResult Cmd_SetTitle(const ScriptCommand& cmd);         // "SetTitle"
 CommandResult Cmd_SetMenu(const ScriptCommand& cmd);          // "SetMenu"
 CommandResult Cmd_ResetMenu(const ScriptCommand& cmd);        // "ResetMenu"

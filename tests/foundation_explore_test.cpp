@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/volumes.h"
+#include "script/dispatch.h"
+#include "script/script.h"
 #include "shell/explore.h"
 #include "shell/game_state.h"
+#include "shell/system_commands.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -35,8 +39,9 @@ class ExploreTest : public ::testing::Test {
         int id = 30;
         for (const auto& [label, device] : labelToDevice) {
             std::filesystem::create_symlink("../../" + device, dir_ / ("by-label/" + label));
-            table += std::to_string(id++) + " 1 8:" + std::to_string(id) + " / /media/" + device +
+            table += std::to_string(id) + " 1 8:" + std::to_string(id + 1) + " / /media/" + device +
                      " rw,nosuid - iso9660 /dev/" + device + " ro\n";
+            ++id;
         }
         dir_.Write("mountinfo", table);
         VolumesSetSources(dir_ / "by-label", dir_ / "mountinfo");
@@ -73,6 +78,44 @@ TEST_F(ExploreTest, FolderCannotLeaveTheVolume) {
         EXPECT_FALSE(OpenExplore(folder)) << folder;
     }
     EXPECT_TRUE(spawned_.empty());
+}
+
+TEST_F(ExploreTest, ShellCommandsOfTheScript) {
+    Mount({{"TORMELIN", "sr0"}});
+    PathsSetGameFolder(dir_.path());
+    dir_.Write("ReadMe.txt", "hello");
+    g_QuitRequest = 0;
+
+    g_ResumeScript = 0;
+    EXPECT_EQ(RunCommandForTest("OpenExplore", {}, {"omake"}), CMD_CONTINUE);
+    EXPECT_EQ(g_ResumeScript.load(), 1);
+    // A file of the game folder, named in any case, opens by its absolute path.
+    g_ResumeScript = 0;
+    EXPECT_EQ(RunCommandForTest("OpenFile", {}, {"readme.TXT"}), CMD_CONTINUE);
+    EXPECT_EQ(g_ResumeScript.load(), 1);
+    // Names outside the game folder and addresses that are not web pages open nothing.
+    RunCommandForTest("OpenFile", {}, {"..\\etc\\passwd"});
+    RunCommandForTest("OpenFile", {}, {"/etc/passwd"});
+    RunCommandForTest("SetURL", {}, {"file:///etc/passwd"});
+    RunCommandForTest("SetURL", {}, {"https://example.org/a b"});
+
+    ASSERT_EQ(spawned_.size(), 3u);
+    EXPECT_EQ(spawned_[0], (std::vector<std::string>{"xdg-open", "/media/sr0/omake/"}));
+    EXPECT_EQ(spawned_[1], (std::vector<std::string>{"xdg-open", dir_ / "ReadMe.txt"}));
+    EXPECT_EQ(spawned_[2], (std::vector<std::string>{"xdg-open", "https://example.org/a b"}));
+
+    // Nothing once the game is ending.
+    g_QuitRequest = 1;
+    RunCommandForTest("OpenExplore", {}, {"omake"});
+    RunCommandForTest("SetURL", {}, {"https://example.org/"});
+    EXPECT_EQ(spawned_.size(), 3u);
+    g_QuitRequest = 0;
+    PathsSetGameFolder(".");
+}
+
+TEST(SaveTitle, IsABoundedCopy) {
+    RunCommandForTest("SetTitle", {}, {std::string(120, 't').c_str()});
+    EXPECT_EQ(std::string(g_SaveTitle), std::string(47, 't'));
 }
 
 TEST(TitleMenuItem, StoresTheValue) {
