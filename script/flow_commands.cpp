@@ -4,6 +4,7 @@
 
 #include "script/parser.h"
 #include "shell/game_state.h"
+#include "text/message_records.h"
 
 int32_t g_ScriptNumber = 0;
 int32_t g_MessageIndex = 0;
@@ -138,7 +139,7 @@ CommandResult Cmd_LoadAdvScript(const ScriptCommand& cmd) {
     if (!FindScriptStart(SCRIPT_IMAGE_SCENARIO, cmd.ints[0], &start)) {
         return CMD_YIELD;
     }
-    // The message history is cleared here once the message window exists.
+    ClearMessageHistory();
     SelectScriptImage(SCRIPT_IMAGE_SCENARIO);
     EnterScript(cmd.ints[0], start);
     return CMD_YIELD;

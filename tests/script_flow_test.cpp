@@ -4,6 +4,7 @@
 
 #include "script/flow_commands.h"
 #include "support/script_fixture.h"
+#include "text/message_records.h"
 
 namespace {
 
@@ -84,7 +85,9 @@ TEST_F(ScriptFlow, LoadScriptAcrossImagesMarksTheMessageRead) {
                 "@script 0\n@script 1\n%LoadSysScript(1);\n@script 2\n%LoadScript(1);\n");
     g_CommandCounter = 5;
     g_MessageIndex = 4;
+    g_MessageHistory[3].text[0] = 'x';
     EXPECT_EQ(RunScriptCommand(0), CMD_YIELD);
+    EXPECT_EQ(g_MessageHistory[3].text[0], 0) << "a new story starts with an empty history";
     EXPECT_EQ(GetScriptImage(), SCRIPT_IMAGE_SCENARIO);
     EXPECT_EQ(g_ScriptNumber, 2);
     EXPECT_EQ(g_CommandCounter, 0);
