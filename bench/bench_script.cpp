@@ -5,10 +5,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/msgbox.h"
+#include "platform/paths.h"
+#include "render/layers.h"
+#include "render/render_thread.h"
 #include "script/script.h"
 #include "shell/game_state.h"
+#include "text/glyph_font.h"
+#include "tools/kit/archive_writer.h"
+#include "tools/kit/picture_codec.h"
 #include "tools/kit/script_image.h"
 
 namespace {
@@ -30,9 +39,31 @@ const std::string& Scenario() {
     return text;
 }
 
+// The commands do their real work: a game folder with the backgrounds the scenario names, the
+// layer buffers and the glyph font, as in a running game (no render thread).
+void PrepareGame() {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "hanami-bench-skip").string();
+    std::filesystem::create_directories(folder);
+    const std::string background =
+        KitEncodeBackground(KitMakePicture(800, 600, [](int32_t x, int32_t y, uint8_t* p) {
+            p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = 90, p[3] = 255;
+        }));
+    std::string error;
+    KitWriteArchiveA(folder + "/Data00.odn", std::vector<std::string>(50, background), &error);
+    PathsSetGameFolder(folder);
+    MessageBoxRecord(true);
+    g_ScreenWidth = 800;
+    g_ScreenHeight = 600;
+    g_RenderThreadBody = nullptr;
+    CreateLayerBuffers();
+    CreateGlyphFont();
+}
+
 void LoadScenario() {
     static bool loaded = false;
     if (!loaded) {
+        PrepareGame();
         LoadScriptImagesFromMemory(KitScriptImageFromScripts({"%LoadAdvScript(0);"}),
                                    KitScriptImageFromScripts({Scenario()}));
         loaded = true;

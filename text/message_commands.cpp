@@ -3,6 +3,7 @@
 // record 0, and lay the text out into the text mask.
 #include "text/message_commands.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -101,10 +102,16 @@ void FillTextImage(uint8_t blue, uint8_t green, uint8_t red) {
     if (g_TextImage == nullptr) {
         return;
     }
-    for (size_t i = 0; i + 2 < TEXT_LAYER_BYTES; i += 3) {
-        g_TextImage[i] = blue;
-        g_TextImage[i + 1] = green;
-        g_TextImage[i + 2] = red;
+    // One pixel, then the filled part copied onto the rest in doubling steps.
+    const size_t bytes = TEXT_LAYER_BYTES / 3 * 3;
+    if (bytes == 0) {
+        return;
+    }
+    g_TextImage[0] = blue;
+    g_TextImage[1] = green;
+    g_TextImage[2] = red;
+    for (size_t filled = 3; filled < bytes; filled *= 2) {
+        std::memcpy(g_TextImage + filled, g_TextImage, std::min(filled, bytes - filled));
     }
 }
 
