@@ -6,9 +6,11 @@
 #include <cstring>
 
 #include "archive/pictures.h"
+#include "input/choice_click.h"
 #include "input/click.h"
 #include "input/window_buttons.h"
 #include "movie/movie_script.h"
+#include "movie/sequence.h"
 #include "platform/clock.h"
 #include "render/compose.h"
 #include "render/effect_engine.h"
@@ -16,40 +18,29 @@
 #include "render/effects.h"
 #include "render/layers.h"
 #include "render/present3d.h"
+#include "save/save_files.h"
 #include "save/settings.h"
+#include "screens/area_screen.h"
+#include "screens/bonus_view.h"
+#include "screens/chart.h"
+#include "screens/confirm_box.h"
+#include "screens/custom_menu.h"
+#include "screens/option_screen.h"
+#include "screens/rchart.h"
+#include "screens/save_screens.h"
+#include "screens/select_window.h"
 #include "script/script.h"
 #include "shell/explore.h"
 #include "shell/game_state.h"
 #include "shell/window_commands.h"
+#include "shell/window_focus.h"
 #include "sound/sound.h"
+#include "text/backlog.h"
+#include "text/full_log.h"
 #include "text/message_commands.h"
 #include "text/message_records.h"
+#include "text/name_plate.h"
 #include "text/text_layout.h"
-
-// Services of subsystems built later. Each is a weak reference: until its owner links it,
-// the call is skipped.
-#define CLICK_SERVICE __attribute__((weak))
-CLICK_SERVICE bool ReplayBacklogVoice();
-CLICK_SERVICE bool SetBacklogView(int32_t view);
-CLICK_SERVICE bool ResetBacklogView();
-CLICK_SERVICE bool LoadNamePlateName(int32_t nameId, bool skip);
-CLICK_SERVICE bool SaveToPath(const char* path);
-CLICK_SERVICE bool OpenConfirmBox(int32_t kind, int32_t value);
-CLICK_SERVICE int32_t GetSequenceFrameCount();
-CLICK_SERVICE bool AdvanceView();
-CLICK_SERVICE bool FocusMainWindow();
-CLICK_SERVICE bool ClickOptionScreen(int32_t x, int32_t y);
-CLICK_SERVICE bool ClickSaveScreen(int32_t x, int32_t y);
-CLICK_SERVICE bool ClickChartScreen(int32_t x, int32_t y, int32_t full);
-CLICK_SERVICE bool ClickChartExit(int32_t x, int32_t y, int32_t flag);
-CLICK_SERVICE bool ClickFullLog(int32_t x, int32_t y);
-CLICK_SERVICE bool ClickModeEx(int32_t x, int32_t y);
-CLICK_SERVICE bool ClickSelectWindow(int32_t x, int32_t y);
-CLICK_SERVICE bool ClickCustomMenu(int32_t x, int32_t y);
-CLICK_SERVICE bool ClickRChart(int32_t x, int32_t y);
-CLICK_SERVICE bool ClickConfirmBox(int32_t x, int32_t y);
-// Choice and menu clicks.
-CLICK_SERVICE bool ClickChoiceOrMenu(int32_t x, int32_t y);
 
 int32_t g_MoveAllFlags = 0;
 int32_t g_PendingCommandCounter = 0;
@@ -91,9 +82,7 @@ void HideHighlightStrip() {
 }
 
 void ReplayVoice() {
-    if (ReplayBacklogVoice != nullptr) {
-        ReplayBacklogVoice();
-    }
+    ReplayBacklogVoice();
 }
 
 bool ViewedRecordHasVoice() {
@@ -140,9 +129,7 @@ void ClickDuringReveal(int32_t x, int32_t y) {
         CompleteEffectOnClick();
         g_SkipMode = g_SkipMode != 0 ? 0 : 1;
         g_AutoMode = 0;
-        if (FocusMainWindow != nullptr) {
-            FocusMainWindow();
-        }
+        FocusMainWindow();
         return;
     }
     if (bar && InRect(REVEAL_VOICE_RECT, x, y) && g_MessageHistory[0].voiceIndex != 0) {
@@ -216,16 +203,14 @@ bool ClickWindowButtons(int32_t x, int32_t y) {
     if (sideMenu && typed && ButtonHit(WB_QSAVE, x, y)) {
         if (!locked && window) {
             g_QuickSaveExists = 1;
-            if (SaveToPath != nullptr) {
-                SaveToPath(QUICK_SAVE_PATH); // the notice shows whatever the save gave
-            }
+            SaveToPath(QUICK_SAVE_PATH); // the notice shows whatever the save gave
             StoreField(Slot(FX_SKIP_INDICATOR).level, 255);
             StoreField(Slot(FX_SKIP_INDICATOR).kind, 1);
         }
         return true;
     }
     if (sideMenu && typed && ButtonHit(WB_QLOAD, x, y)) {
-        if (!locked && window && g_QuickSaveExists != 0 && OpenConfirmBox != nullptr) {
+        if (!locked && window && g_QuickSaveExists != 0) {
             OpenConfirmBox(QUICK_LOAD_CONFIRM, 0);
         }
         return true;
@@ -355,9 +340,7 @@ void ClickChoiceSlide() {
 void ClickView() {
     if (CountDown()) {
         g_ResumeScript = 1;
-        if (AdvanceView != nullptr) {
-            AdvanceView();
-        }
+        AdvanceView();
     }
 }
 
@@ -397,22 +380,19 @@ void ClickTimedWait() {
 // ---- Screens ----
 
 bool ChartScreenFull(int32_t x, int32_t y) {
-    return ClickChartScreen != nullptr && ClickChartScreen(x, y, 1);
+    return ClickChartScreen(x, y, 1);
 }
 bool ChartScreenAlt(int32_t x, int32_t y) {
-    return ClickChartScreen != nullptr && ClickChartScreen(x, y, 0);
+    return ClickChartScreen(x, y, 0);
 }
 bool ChartExit(int32_t x, int32_t y) {
-    return ClickChartExit != nullptr && ClickChartExit(x, y, 0);
+    return ClickChartExit(x, y, 0);
 }
 
 bool ClickScreen(int32_t mode, int32_t x, int32_t y) {
     for (const ScreenClickEntry& entry : g_ScreenClickTable) {
         if (entry.mode != mode) {
             continue;
-        }
-        if (entry.routine == nullptr) {
-            return true;
         }
         if (entry.underLock) {
             StateLockGuard lock(g_StateLock);
@@ -482,7 +462,7 @@ bool AdvanceMessageOnClick() {
     }
     g_MoveAllFlags = 0;
     HideHighlightStrip();
-    if (g_MovieLoopState.active != 0 && GetSequenceFrameCount != nullptr) {
+    if (g_MovieLoopState.active != 0) {
         Slot(FX_BACKGROUND).speed = GetSequenceFrameCount(); // g_SequenceFrame: the last frame
     }
     g_ResumeScript = 1;
@@ -542,9 +522,7 @@ bool LeaveBacklog() {
     text.p5 = cells;
     EffectSlot& plate = Slot(FX_NAME_PLATE);
     if (g_NameSystemOn != 0) {
-        if (LoadNamePlateName != nullptr) {
-            LoadNamePlateName(current.nameId, false);
-        }
+        LoadNamePlateName(current.nameId, false);
     } else if (choiceReturn && returnMode != MODE_CHOICE_1) {
         plate.p2 = 0;
         plate.p3 = 0;
@@ -557,15 +535,9 @@ bool LeaveBacklog() {
     text.speed = cells;
     g_GameMode = returnMode;
     if (choiceReturn) {
-        if (SetBacklogView != nullptr) {
-            SetBacklogView(1);
-        } else {
-            g_BacklogView = 1;
-        }
-    } else if (ResetBacklogView != nullptr) {
-        ResetBacklogView();
+        SetBacklogView(1);
     } else {
-        g_BacklogView = 0;
+        ResetBacklogView();
     }
     return true;
 }
@@ -590,9 +562,7 @@ bool DispatchLeftClick(int32_t windowX, int32_t windowY) {
         return true;
     }
     if (IsChoiceOrMenuMode(mode)) {
-        if (ClickChoiceOrMenu != nullptr) {
-            ClickChoiceOrMenu(x, y);
-        }
+        ClickChoiceOrMenu(x, y);
         return true;
     }
     switch (mode) {

@@ -47,7 +47,7 @@ bool SynthesizeClick();
 using ScreenClickRoutine = bool (*)(int32_t x, int32_t y);
 struct ScreenClickEntry {
     int32_t mode;
-    ScreenClickRoutine routine; // null: the screen is not built yet and the click does nothing
+    ScreenClickRoutine routine;
     bool underLock;
 };
 constexpr int SCREEN_CLICK_COUNT = 12;

@@ -20,3 +20,14 @@ extern uint8_t RandomSequence[RANDOM_SEQUENCE_SIZE];
 bool CloseSequence();
 // Counts the frames of the movie scene's loop and ends it at its limit.
 bool TickMovieLoop();
+// Decodes frame `frame` of the selected clip into `destination` and returns the next frame
+// number (0: the clip ended), or SEQUENCE_NOT_DECODED when nothing was decoded (the frame
+// and the background then keep what they hold).
+constexpr int32_t SEQUENCE_NOT_DECODED = -1;
+int32_t DecodeSequenceFrame(uint8_t* destination, int32_t frame);
+// The last frame number of the selected clip.
+int32_t GetSequenceFrameCount();
+// Counts one end of a looping clip.
+bool CountMovieLoopRepeat();
+// Opens the sequence file (or rewinds the open one) and reads the index of clip `clip`.
+bool OpenSequenceClip(int32_t clip, const char* fileName);

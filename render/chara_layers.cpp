@@ -7,3 +7,6 @@ bool PickCharaBlinkDelay() {
 bool DestroyCharaLayers() {
     return true;
 }
+bool DrawCharaLayers() {
+    return false;
+}

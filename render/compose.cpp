@@ -7,8 +7,10 @@
 #include "input/keyboard.h"
 #include "movie/sequence.h"
 #include "platform/random.h"
+#include "render/animation.h"
 #include "render/blend.h"
-#include "render/compose_layers.h"
+#include "render/chara_layers.h"
+#include "render/choice_layers.h"
 #include "render/effect_services.h"
 #include "render/effects.h"
 #include "render/interface_layers.h"
@@ -17,7 +19,16 @@
 #include "render/random_candidates.h"
 #include "render/transitions.h"
 #include "save/settings.h"
+#include "screens/area_screen.h"
+#include "screens/chart.h"
+#include "screens/confirm_box.h"
+#include "screens/custom_menu.h"
+#include "screens/option_screen.h"
+#include "screens/rchart.h"
+#include "screens/save_screens.h"
+#include "screens/select_window.h"
 #include "shell/game_state.h"
+#include "text/full_log.h"
 
 uint8_t* g_OverlayPictureImage = nullptr;
 uint8_t* g_OverlayPictureMask = nullptr;
@@ -110,18 +121,16 @@ void DrawFreeSprite() {
 // Step 1 while a sequence plays: the next frame straight into the frame, the end-of-clip
 // counting, then the frame becomes the background.
 void ComposeSequenceBackground(int32_t kind) {
-    if (DecodeSequenceFrame == nullptr) {
-        return;
-    }
     EffectSlot& background = Slot(FX_BACKGROUND);
     const int32_t next = DecodeSequenceFrame(g_FrameBuffer, background.speed);
+    if (next == SEQUENCE_NOT_DECODED) {
+        return;
+    }
     background.speed = next;
     if (next == 0) {
         bool ends = false;
         if ((kind & SEQUENCE_LOOPED) != 0) {
-            if (CountMovieLoopRepeat != nullptr) {
-                CountMovieLoopRepeat();
-            }
+            CountMovieLoopRepeat();
         } else if ((kind & SEQUENCE_COUNTED) != 0) {
             ++g_SequenceCounters.passes;
             ends = g_SequenceCounters.passes >= g_SequenceCounters.passLimit;
@@ -145,9 +154,7 @@ void ComposeSequenceBackground(int32_t kind) {
                     char name[SEQUENCE_NAME_BYTES];
                     std::memcpy(name, RandomSequence + SEQUENCE_NAME_OFFSET, sizeof name);
                     name[sizeof name - 1] = 0;
-                    if (OpenSequenceClip != nullptr) {
-                        OpenSequenceClip(g_SequenceCounters.clips[r], name);
-                    }
+                    OpenSequenceClip(g_SequenceCounters.clips[r], name);
                 }
             }
         }
@@ -189,7 +196,7 @@ void ComposeSceneOverlays() {
 }
 
 void ComposeCharacters() {
-    if (DrawCharaLayers != nullptr && DrawCharaLayers()) {
+    if (DrawCharaLayers()) {
         return;
     }
     EffectSlot& a = Slot(FX_PICTURE_A);
@@ -214,19 +221,11 @@ void ComposeCharacters() {
     if (LoadField(crossfade.kind) != 0) {
         BlendSlotRect(crossfade, g_OverlayImage, g_OverlayMask, LevelOf(crossfade));
     }
-    if (StepPartsAnimation != nullptr) {
-        if ((kindB & DRAW_SLOT_PARTS_BITS) != 0) {
-            StepPartsAnimation(b, 1, g_PictureB, g_PictureBMask);
-        }
-        if ((kindA & DRAW_SLOT_PARTS_BITS) != 0) {
-            StepPartsAnimation(a, 0, g_PictureA, g_PictureAMask);
-        }
+    if ((kindB & DRAW_SLOT_PARTS_BITS) != 0) {
+        StepPartsAnimation(b, 1, g_PictureB, g_PictureBMask);
     }
-}
-
-void Call(bool (*layer)()) {
-    if (layer != nullptr) {
-        layer();
+    if ((kindA & DRAW_SLOT_PARTS_BITS) != 0) {
+        StepPartsAnimation(a, 0, g_PictureA, g_PictureAMask);
     }
 }
 
@@ -390,7 +389,7 @@ bool ComposeFrame() {
     }
     DrawNamePlateLayer();
     DrawMenuPageLayers();
-    Call(DrawChoiceLayers);
+    DrawChoiceLayers();
     DrawIconAndTextLayers();
     if ((objParts & OBJ_PARTS_TOP) != 0) {
         DrawOverlayPicture();
@@ -532,35 +531,35 @@ void DrawCurrentMode() {
     case 56:
     case 58:
     case 59:
-        Call(DrawChartScreen);
+        DrawChartScreen();
         return;
     case MODE_FULL_LOG:
-        Call(DrawFullLog);
+        DrawFullLog();
         return;
     case MODE_AREA_SCREEN:
     case MODE_AREA_SCREEN_ALT:
-        Call(DrawModeEx);
+        DrawModeEx();
         return;
     case MODE_SELECT_WINDOW:
-        Call(DrawSelectWindow);
+        DrawSelectWindow();
         return;
     case MODE_CUSTOM_MENU:
-        Call(DrawCustomMenu);
+        DrawCustomMenu();
         return;
     case 65:
     case 66:
     case 67:
     case 68:
-        Call(DrawRChart);
+        DrawRChart();
         return;
     case MODE_CONFIRM:
-        Call(DrawConfirmBox);
+        DrawConfirmBox();
         return;
     case MODE_OPTIONS:
-        Call(DrawOptionScreen);
+        DrawOptionScreen();
         return;
     default:
-        Call(DrawSaveScreen);
+        DrawSaveScreen();
         return;
     }
 }

@@ -13,20 +13,13 @@
 #include "render/layers.h"
 #include "render/layout.h"
 #include "save/settings.h"
+#include "screens/menu_records.h"
 #include "script/script.h"
 #include "shell/game_state.h"
 #include "text/message_commands.h"
 #include "text/message_records.h"
 #include "text/name_plate.h"
 #include "text/text_layout.h"
-
-// Services of other parts of the renderer and the text subsystem. Each is a weak reference:
-// until its owner links it, the piece it draws is skipped (the window alpha is then opaque).
-#define LAYER_SERVICE __attribute__((weak))
-LAYER_SERVICE int32_t GetWindowAlpha();
-LAYER_SERVICE bool DrawNamePlate(uint8_t* frame, int32_t opacity);
-// The 12 words of MenuObject `index` (0..47), or null.
-LAYER_SERVICE const int32_t* MenuObjectWords(int32_t index);
 
 namespace {
 
@@ -100,7 +93,7 @@ const int32_t* ObjectAt(int32_t index) {
     if (g_MenuTableViews.objects != nullptr) {
         return g_MenuTableViews.objects[index];
     }
-    return MenuObjectWords != nullptr ? MenuObjectWords(index) : nullptr;
+    return MenuObjectWords(index);
 }
 const int32_t* ItemAt(int32_t index) {
     return g_MenuTableViews.items != nullptr ? g_MenuTableViews.items[index] : nullptr;
@@ -142,7 +135,7 @@ const MessageRecord& ViewedRecord() {
 }
 
 int32_t WindowAlpha() {
-    return GetWindowAlpha != nullptr ? GetWindowAlpha() : 255;
+    return GetWindowAlpha();
 }
 
 // The window level b and the button level c; record 5 keeps b.
@@ -682,9 +675,7 @@ bool DrawNamePlateLayer() {
     int32_t c = 0;
     WindowLevels(&b, &c);
     if (g_NameSystemOn != 0) {
-        if (DrawNamePlate != nullptr) {
-            DrawNamePlate(g_FrameBuffer, b);
-        }
+        DrawNamePlate(g_FrameBuffer, b);
         return true;
     }
     if (g_NameAtlasLoaded != 0) {

@@ -6,6 +6,7 @@
 #include "render/effects.h"
 #include "render/layout.h"
 #include "render/render_thread.h"
+#include "screens/confirm_box.h"
 #include "shell/game_state.h"
 
 int32_t g_LayerWidth = LAYER_MAX_WIDTH;
@@ -38,10 +39,6 @@ uint8_t* g_SpareScreens[SPARE_SCREEN_COUNT] = {};
 uint8_t* g_FreeSpriteImage = nullptr;
 uint8_t* g_FreeSpriteMask = nullptr;
 size_t g_FreeSpriteBytes = 0;
-
-// The confirmation box loads its art into g_DialogImage once the buffers exist; linked in
-// when the confirmation box is part of the program.
-extern bool AllocConfirmBox() __attribute__((weak));
 
 namespace {
 
@@ -137,9 +134,7 @@ bool CreateLayerBuffers() {
     }
     StartRenderThread();
     g_DialogImage = Make(s_DialogStore, g_LayerBytes);
-    if (AllocConfirmBox) {
-        AllocConfirmBox();
-    }
+    AllocConfirmBox(); // loads its art into g_DialogImage
     return true;
 }
 

@@ -4,3 +4,6 @@
 bool ShowPreviousView() {
     return true;
 }
+bool AdvanceView() {
+    return false;
+}

@@ -10,3 +10,6 @@ void ClearMenuObjects() {}
 bool MenuObjectAnimationsDone(int32_t) {
     return false;
 }
+const int32_t* MenuObjectWords(int32_t) {
+    return nullptr;
+}

@@ -11,3 +11,5 @@ void ClearMenuTables();
 void ClearMenuObjects();
 // True when each of the first `count` menu objects has finished its animation.
 bool MenuObjectAnimationsDone(int32_t count);
+// The 12 words of MenuObject `index` (0..47), or null.
+const int32_t* MenuObjectWords(int32_t index);

@@ -4,3 +4,9 @@
 bool FreeOptionExImage() {
     return true;
 }
+bool DrawOptionScreen() {
+    return true;
+}
+bool ClickOptionScreen(int32_t, int32_t) {
+    return false;
+}

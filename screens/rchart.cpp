@@ -4,3 +4,9 @@
 bool TickRChartFade() {
     return true;
 }
+bool DrawRChart() {
+    return true;
+}
+bool ClickRChart(int32_t, int32_t) {
+    return false;
+}

@@ -4,3 +4,9 @@
 bool FreeSaveSystem() {
     return true;
 }
+bool DrawSaveScreen() {
+    return true;
+}
+bool ClickSaveScreen(int32_t, int32_t) {
+    return false;
+}

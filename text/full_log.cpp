@@ -4,3 +4,9 @@
 bool FreeFullLog() {
     return true;
 }
+bool DrawFullLog() {
+    return true;
+}
+bool ClickFullLog(int32_t, int32_t) {
+    return false;
+}

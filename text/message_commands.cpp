@@ -23,10 +23,6 @@
 #include "text/name_plate.h"
 #include "text/text_layout.h"
 
-// The name system's loader of one name's plate; a weak reference until the name system is
-// linked (until then the name system cannot be switched on either).
-__attribute__((weak)) bool LoadNamePlateName(int32_t nameId, bool skip);
-
 uint8_t g_FontPositionSet = 0;
 FontPosition g_FontPosition = {0, 0};
 uint8_t g_NameSystemOn = 0;
@@ -119,7 +115,7 @@ CommandResult Cmd_SetNameWindow(const ScriptCommand& cmd) {
     const int32_t nameId = cmd.ints[0];
     const int32_t speed = cmd.ints[1];
     StateLockGuard lock(g_StateLock);
-    if (g_NameSystemOn != 0 && LoadNamePlateName != nullptr) {
+    if (g_NameSystemOn != 0) {
         LoadNamePlateName(nameId, false);
     }
     NamePlateGeometry g = g_ScreenWidth == LAYER_SMALL_WIDTH ? NAME_PLATE_640 : NAME_PLATE_800;

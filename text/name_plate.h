@@ -1,8 +1,14 @@
 #pragma once
-// The speaker's name plate.
+// The speaker's name plate and the message window's opacity.
 #include <cstdint>
 
 // 1 once the name atlas has been loaded.
 extern uint8_t g_NameAtlasLoaded;
 
 bool FreeNamePlate();
+// Loads the plate of name `nameId` (name system on).
+bool LoadNamePlateName(int32_t nameId, bool skip);
+// Draws the plate into the frame at the window opacity (render thread).
+bool DrawNamePlate(uint8_t* frame, int32_t opacity);
+// The message window's opacity, 0 to 255.
+int32_t GetWindowAlpha();

@@ -1,0 +1,6 @@
+// Stand-in: the game in progress will be written to its save files here.
+#include "save/save_files.h"
+
+bool SaveToPath(const char*) {
+    return false;
+}
