@@ -67,15 +67,16 @@ int main(int argc, char** argv) {
         } else if (arg == "--trace" && hasValue) {
             tracePath = argv[++i];
         } else if (arg == "--png" && hasValue) {
-            const std::string spec = argv[++i];
-            const size_t colon = spec.find(':');
+            const std::string framePath = argv[++i];
+            const size_t colon = framePath.find(':');
             if (colon == std::string::npos ||
-                !ParseCount(spec.substr(0, colon).c_str(), 100000000L, &value) ||
-                colon + 1 == spec.size()) {
-                std::fprintf(stderr, "hanami-play: --png wants FRAME:PATH, not %s\n", spec.c_str());
+                !ParseCount(framePath.substr(0, colon).c_str(), 100000000L, &value) ||
+                colon + 1 == framePath.size()) {
+                std::fprintf(stderr, "hanami-play: --png wants FRAME:PATH, not %s\n",
+                             framePath.c_str());
                 return 2;
             }
-            options.pngs.push_back({static_cast<int32_t>(value), spec.substr(colon + 1)});
+            options.pngs.push_back({static_cast<int32_t>(value), framePath.substr(colon + 1)});
         } else if (options.gameDir.empty() && !arg.empty() && arg[0] != '-') {
             options.gameDir = arg;
         } else {
