@@ -67,6 +67,16 @@ int32_t FadeOut(EffectSlot& slot, int32_t record) {
     return 2;
 }
 
+// Raises the record's level by elapsed time; true (level stored) while it has not passed full.
+bool FadeStillRising(EffectSlot& slot) {
+    const int32_t l = EffectLevelUp(slot.speed);
+    if (l > LEVEL_FULL) {
+        return false;
+    }
+    StoreField(slot.level, l);
+    return true;
+}
+
 int32_t Crossfade(EffectSlot& slot) {
     const int32_t l = EffectLevelUp(slot.speed);
     if (l > LEVEL_FULL) {
@@ -262,9 +272,7 @@ int32_t FadeReturn(EffectSlot& slot) {
 }
 
 int32_t SceneSkip(EffectSlot& slot) {
-    const int32_t l = EffectLevelUp(slot.speed);
-    if (l <= LEVEL_FULL) {
-        StoreField(slot.level, l);
+    if (FadeStillRising(slot)) {
         return 1;
     }
     StateLockGuard lock(g_StateLock);
@@ -404,9 +412,7 @@ int32_t WaitAmbient(EffectSlot& slot) {
 // The fade to black that loads background 8 at its top; `handOver` lets the record fade
 // back out on the next frame, else the effect ends here.
 int32_t BlackoutLoad(EffectSlot& slot, bool handOver) {
-    const int32_t l = EffectLevelUp(slot.speed);
-    if (l <= LEVEL_FULL) {
-        StoreField(slot.level, l);
+    if (FadeStillRising(slot)) {
         return 1;
     }
     StateLockGuard lock(g_StateLock);
@@ -590,9 +596,7 @@ int32_t QuickLoad() {
 }
 
 int32_t SlotLoad(EffectSlot& slot) {
-    const int32_t l = EffectLevelUp(slot.speed);
-    if (l <= LEVEL_FULL) {
-        StoreField(slot.level, l);
+    if (FadeStillRising(slot)) {
         return 1;
     }
     StateLockGuard lock(g_StateLock);
@@ -618,9 +622,7 @@ int32_t Load(EffectSlot& slot, int32_t record) {
 }
 
 int32_t TitleFade(EffectSlot& slot) {
-    const int32_t l = EffectLevelUp(slot.speed);
-    if (l <= LEVEL_FULL) {
-        StoreField(slot.level, l);
+    if (FadeStillRising(slot)) {
         return 1;
     }
     StateLockGuard lock(g_StateLock);
