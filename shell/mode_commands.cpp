@@ -126,9 +126,7 @@ CommandResult Cmd_MoveAll(const ScriptCommand& cmd) {
     if (g_GameMode == MODE_REPLAY) {
         return CMD_ADVANCE_PAGE;
     }
-    const bool read =
-        g_CurrentImage == SCRIPT_IMAGE_SCENARIO && IsMessageRead(g_ScriptNumber, g_MessageIndex);
-    return (read || g_SkipReadOnly != 1) ? CMD_ADVANCE_PAGE : CMD_STOP_SKIP;
+    return (IsCurrentMessageRead() || g_SkipReadOnly != 1) ? CMD_ADVANCE_PAGE : CMD_STOP_SKIP;
 }
 
 CommandResult Cmd_Reset(const ScriptCommand&) {
