@@ -178,6 +178,7 @@ void PresentPostFrame(const uint8_t* frame, int w, int h) {
 }
 
 bool PresentPump() {
+    WindowApplyCursorRequest();
     bool fresh = false;
     {
         std::lock_guard<std::mutex> guard(g_MailLock);

@@ -18,7 +18,8 @@ void PresentSetLogicalSize(int w, int h);
 
 // Any thread: copies the frame into the mailbox (the older unshown frame is replaced).
 void PresentPostFrame(const uint8_t* frame, int w, int h);
-// Main thread: shows the newest posted frame if there is one. Returns true if it showed one.
+// Main thread: shows the newest posted frame if there is one, and first puts up the cursor
+// when a thread asked for it (WindowRequestCursor). Returns true if it showed a frame.
 bool PresentPump();
 
 // Test seam: the number of frames posted so far and a copy of the newest posted frame.

@@ -9,3 +9,5 @@ SDL_Window* WindowSdlHandle();
 bool WindowDummyDriver();
 // The window was uncovered or resized: the next PresentPump draws the last frame again.
 void PresentMarkDirty();
+// Main thread, from PresentPump: carries out a pending WindowRequestCursor.
+void WindowApplyCursorRequest();

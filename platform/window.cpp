@@ -2,12 +2,15 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/present.h"
 #include "platform/sdl_window.h"
@@ -31,6 +34,75 @@ std::atomic<int> g_PointerY{0};
 enum ModifierSide { SIDE_LCTRL, SIDE_RCTRL, SIDE_LSHIFT, SIDE_RSHIFT, SIDE_LALT, SIDE_RALT };
 std::array<std::atomic<bool>, 6> g_SideDown{};
 constexpr int SIDE_KEYS[3] = {KEY_CONTROL, KEY_SHIFT, KEY_MENU}; // sides 2n and 2n + 1
+
+// The icon and cursor pictures as last given, and the SDL cursor made from the cursor picture.
+struct KeptPicture {
+    std::vector<uint8_t> rgba;
+    int w = 0;
+    int h = 0;
+    int hotX = 0;
+    int hotY = 0;
+};
+constexpr int MAX_PICTURE_SIDE = 256;
+KeptPicture g_Icon;
+KeptPicture g_Cursor;
+std::unique_ptr<SDL_Cursor, decltype(&SDL_FreeCursor)> g_SdlCursor{nullptr, SDL_FreeCursor};
+bool g_CursorStale = false; // the picture changed since g_SdlCursor was made
+std::atomic<bool> g_CursorRequested{false};
+std::atomic<uint64_t> g_CursorRequests{0};
+uint64_t g_IconsOnWindow = 0;
+uint64_t g_CursorSets = 0;
+uint64_t g_CursorsPutUp = 0;
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+bool KeepPicture(const uint8_t* rgba, int w, int h, KeptPicture* kept) {
+    if (rgba == nullptr || w <= 0 || h <= 0 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE) {
+        return false;
+    }
+    kept->rgba.assign(rgba, rgba + static_cast<size_t>(w) * static_cast<size_t>(h) * 4u);
+    kept->w = w;
+    kept->h = h;
+    return true;
+}
+
+// An SDL surface over a kept picture's pixels (they stay owned by the picture).
+SurfacePtr SurfaceOf(KeptPicture& picture) {
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(picture.rgba.data(), picture.w, picture.h,
+                                                         32, picture.w * 4, SDL_PIXELFORMAT_RGBA32),
+                      SDL_FreeSurface);
+}
+
+void PutIconOnWindow() {
+    if (g_SdlWindow == nullptr || g_Icon.rgba.empty()) {
+        return;
+    }
+    const SurfacePtr surface = SurfaceOf(g_Icon);
+    if (surface != nullptr) {
+        SDL_SetWindowIcon(g_SdlWindow, surface.get());
+        ++g_IconsOnWindow;
+    }
+}
+
+// Shows the kept cursor picture, making its SDL cursor first when it is missing or out of
+// date. Needs the video system; without one the picture waits for the window.
+void PutCursorUp() {
+    if (g_Cursor.rgba.empty() || SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return;
+    }
+    if (g_CursorStale) {
+        g_CursorStale = false;
+        const SurfacePtr surface = SurfaceOf(g_Cursor);
+        // The dummy driver has no cursors: the picture is then only recorded.
+        g_SdlCursor.reset(surface != nullptr
+                              ? SDL_CreateColorCursor(surface.get(), g_Cursor.hotX, g_Cursor.hotY)
+                              : nullptr);
+    }
+    if (g_SdlCursor != nullptr && SDL_GetCursor() != g_SdlCursor.get()) {
+        SDL_SetCursor(g_SdlCursor.get());
+    }
+    ++g_CursorsPutUp;
+}
 
 bool EnvSet(const char* name) {
     const char* value = getenv(name);
@@ -302,6 +374,8 @@ bool WindowCreate(const std::string& title, int w, int h) {
     }
     // The game reads keys, never composed text: no input method over the window.
     SDL_StopTextInput();
+    PutIconOnWindow();
+    PutCursorUp();
     return true;
 }
 
@@ -313,6 +387,9 @@ void WindowDestroy() {
     PresentShutdown();
     SDL_DestroyWindow(g_SdlWindow);
     g_SdlWindow = nullptr;
+    // The cursor goes with the video system; a later window makes it again.
+    g_SdlCursor.reset();
+    g_CursorStale = true;
     if (g_VideoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         g_VideoStarted = false;
@@ -426,4 +503,49 @@ void WindowClearInputState() {
     for (auto& side : g_SideDown) {
         side.store(false, std::memory_order_relaxed);
     }
+}
+
+void WindowSetIcon(const uint8_t* rgba, int w, int h) {
+    if (KeepPicture(rgba, w, h, &g_Icon)) {
+        PutIconOnWindow();
+    }
+}
+
+void WindowSetCursorImage(const uint8_t* rgba, int w, int h, int hotX, int hotY) {
+    if (!KeepPicture(rgba, w, h, &g_Cursor)) {
+        return;
+    }
+    g_Cursor.hotX = std::clamp(hotX, 0, w - 1);
+    g_Cursor.hotY = std::clamp(hotY, 0, h - 1);
+    g_CursorStale = true;
+    ++g_CursorSets;
+    PutCursorUp();
+}
+
+void WindowRequestCursor() {
+    g_CursorRequests.fetch_add(1, std::memory_order_relaxed);
+    g_CursorRequested.store(true, std::memory_order_relaxed);
+}
+
+void WindowApplyCursorRequest() {
+    if (g_CursorRequested.exchange(false, std::memory_order_relaxed)) {
+        PutCursorUp();
+    }
+}
+
+WindowPictureLog WindowPictures() {
+    WindowPictureLog log;
+    log.iconWidth = g_Icon.w;
+    log.iconHeight = g_Icon.h;
+    log.iconRgba = g_Icon.rgba;
+    log.iconsOnWindow = g_IconsOnWindow;
+    log.cursorWidth = g_Cursor.w;
+    log.cursorHeight = g_Cursor.h;
+    log.cursorHotX = g_Cursor.hotX;
+    log.cursorHotY = g_Cursor.hotY;
+    log.cursorRgba = g_Cursor.rgba;
+    log.cursorSets = g_CursorSets;
+    log.cursorRequests = g_CursorRequests.load(std::memory_order_relaxed);
+    log.cursorsPutUp = g_CursorsPutUp;
+    return log;
 }

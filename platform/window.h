@@ -3,6 +3,7 @@
 // Key codes are the engine's own table (the classic virtual-key numbers).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum KeyCode {
     KEY_BACK = 0x08,
@@ -72,3 +73,33 @@ bool WindowKeyDown(int key);
 bool WindowButtonDown(int button);
 // Forget all pressed keys and buttons (focus loss, tests).
 void WindowClearInputState();
+
+// Pictures are rows top-down, 4 bytes a pixel R, G, B, A; each side 1..256 pixels (other sizes
+// and a null picture are ignored). The window layer keeps a copy of each.
+// Main thread: the window's icon, now on an open window and at every later WindowCreate.
+void WindowSetIcon(const uint8_t* rgba, int w, int h);
+// Main thread: the pointer's picture over the window (a colour cursor), with its hot spot
+// (held inside the picture). It is made and shown at once when the video system is up, else
+// when the window is created.
+void WindowSetCursorImage(const uint8_t* rgba, int w, int h, int hotX, int hotY);
+// Any thread: asks that the cursor picture set last be put up again. Only a flag is raised;
+// the main thread does the window call at its next PresentPump.
+void WindowRequestCursor();
+
+// Test seam: what the window layer was given and what it did with it (kept with or without a
+// window, and across WindowDestroy).
+struct WindowPictureLog {
+    int iconWidth = 0;
+    int iconHeight = 0;
+    std::vector<uint8_t> iconRgba;
+    uint64_t iconsOnWindow = 0; // times an icon was put on an open window
+    int cursorWidth = 0;
+    int cursorHeight = 0;
+    int cursorHotX = 0;
+    int cursorHotY = 0;
+    std::vector<uint8_t> cursorRgba;
+    uint64_t cursorSets = 0;     // pictures taken by WindowSetCursorImage
+    uint64_t cursorRequests = 0; // WindowRequestCursor calls
+    uint64_t cursorsPutUp = 0;   // times the main thread put the cursor picture up
+};
+WindowPictureLog WindowPictures();

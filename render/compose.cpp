@@ -18,6 +18,7 @@
 #include "render/layout.h"
 #include "render/random_candidates.h"
 #include "render/transitions.h"
+#include "resources/engine_pictures.h"
 #include "save/settings.h"
 #include "screens/area_screen.h"
 #include "screens/chart.h"
@@ -401,6 +402,7 @@ bool ComposeFrame() {
         BlendFullMasked(g_FrameBuffer, g_OverlayImage, g_OverlayMask, 255);
     }
     ApplyScreenShake();
+    RequestEngineCursor();
     return true;
 }
 

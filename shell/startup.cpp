@@ -24,6 +24,7 @@
 #include "render/effects.h"
 #include "render/layers.h"
 #include "render/present3d.h"
+#include "resources/engine_pictures.h"
 #include "save/settings.h"
 #include "screens/menu_records.h"
 #include "screens/option_screen.h"
@@ -210,6 +211,7 @@ bool InitEngine() {
     }
     g_UseDirect3D = 1;
     WriteSettingsFiles();
+    SetEngineCursor();
     WindowShow(false);
     g_RenderEnabled = 1;
     g_SoundDialogClosed = 1;
@@ -267,6 +269,9 @@ int LoadStartUpData() {
 }
 
 int StartUpWindow() {
+    // The window's icon (put on the window as it is created) and the pointer's picture.
+    SetEngineIcon();
+    SetEngineCursor();
     if (!InstanceAcquire(g_WindowClassName)) {
         ShowMessageBox("既に起動しています。", "警告", MSGBOX_OK);
         return EXIT_ALREADY_RUNNING;
