@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -140,6 +141,34 @@ int32_t FontAscentForHeight(int32_t pixelHeight) {
     return (pixelHeight * 1802 + 1024) / 2048;
 }
 
+bool IsJoiningDash(uint32_t codePoint) {
+    return std::find(std::begin(JOINING_DASHES), std::end(JOINING_DASHES), codePoint) !=
+           std::end(JOINING_DASHES);
+}
+
+void WidenBarToAdvance(GlyphBitmap* glyph, int32_t advance) {
+    const uint32_t width = glyph->metrics.blackBoxX;
+    const uint32_t rows = glyph->metrics.blackBoxY;
+    const uint32_t pitch = GlyphPitch(width);
+    if (advance <= 0 || width == 0 || rows == 0 || static_cast<uint32_t>(advance) <= width ||
+        glyph->levels.size() < static_cast<size_t>(pitch) * rows) {
+        return;
+    }
+    // An even growth, so both sides grow alike and the bar keeps its centre pixel.
+    const uint32_t growth = static_cast<uint32_t>(advance) - width;
+    const uint32_t wide = width + growth + (growth & 1u);
+    const uint32_t widePitch = GlyphPitch(wide);
+    std::vector<uint8_t> levels(static_cast<size_t>(widePitch) * rows, 0);
+    for (uint32_t r = 0; r < rows; ++r) {
+        const uint8_t* source = glyph->levels.data() + static_cast<size_t>(r) * pitch;
+        const uint8_t fullest = *std::max_element(source, source + width);
+        std::fill_n(levels.begin() + static_cast<ptrdiff_t>(r) * widePitch, wide, fullest);
+    }
+    glyph->levels = std::move(levels);
+    glyph->metrics.blackBoxX = wide;
+    glyph->metrics.originX -= static_cast<int32_t>((wide - width) / 2);
+}
+
 void SetFakeGlyphSource(FakeGlyphSource source) {
     s_FakeSource = std::move(source);
 }
@@ -173,13 +202,15 @@ bool FindJapaneseFace(const std::string& faceName, std::string* family, std::str
     return false;
 }
 
-std::unique_ptr<FontFace> FontFace::Open(const std::string& faceName, int32_t pixelHeight) {
+std::unique_ptr<FontFace> FontFace::Open(const std::string& faceName, int32_t pixelHeight,
+                                         int32_t cellAdvance) {
     if (pixelHeight <= 0) {
         return nullptr;
     }
     auto font = std::make_unique<FontFace>(Key{});
     font->m_Impl = std::make_unique<Impl>();
     font->m_Height = pixelHeight;
+    font->m_CellAdvance = cellAdvance;
     if (s_FakeSource) {
         if (s_FakeSource->openFails || !s_FakeSource->render) {
             return nullptr;
@@ -283,6 +314,9 @@ bool FontFace::RenderGlyph(uint16_t code, GlyphBitmap* out) {
                 target[column] = CoverageToGreyLevel(coverage);
             }
         }
+    }
+    if (IsJoiningDash(codePoint)) {
+        WidenBarToAdvance(out, m_CellAdvance);
     }
     return true;
 }

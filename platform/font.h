@@ -17,6 +17,12 @@ int32_t FontAscentForHeight(int32_t pixelHeight);
 // Faces tried after the one fontconfig gives for the requested name.
 constexpr const char* FONT_FALLBACK_FACES[] = {"IPAGothic", "IPA Gothic", "Noto Sans CJK JP"};
 
+// The bars meant to join into one line when written one after another: ― (U+2015, what
+// CP932 81 5C reads as), — (U+2014), ─ (U+2500, 84 9F) and ━ (U+2501, 84 AA). A face may
+// draw them narrower than the step between cells, which leaves a gap at every joint.
+constexpr uint32_t JOINING_DASHES[] = {0x2015, 0x2014, 0x2500, 0x2501};
+bool IsJoiningDash(uint32_t codePoint);
+
 struct GlyphMetrics {
     uint32_t blackBoxX = 0; // width of the rendered bitmap in pixels
     uint32_t blackBoxY = 0; // rows of the rendered bitmap
@@ -43,6 +49,11 @@ constexpr uint32_t GlyphPitch(uint32_t width) {
     return (width + 3u) & ~3u;
 }
 
+// Widens a bar glyph to at least advance columns (growing the box by the same count on both
+// sides, so its centre stays where it was), every row at its fullest level across the whole
+// width: bars laid out advance pixels apart then touch. A glyph as wide already is kept.
+void WidenBarToAdvance(GlyphBitmap* glyph, int32_t advance);
+
 // 8-bit coverage to the 4-bit grey level.
 constexpr uint8_t CoverageToGreyLevel(uint32_t coverage) {
     return static_cast<uint8_t>((coverage * 16u + 127u) / 255u);
@@ -51,8 +62,11 @@ constexpr uint8_t CoverageToGreyLevel(uint32_t coverage) {
 class FontFace {
   public:
     // Opens the face for faceName (UTF-8) with the Japanese language at pixelHeight.
-    // nullptr when no Japanese face can be found or opened.
-    static std::unique_ptr<FontFace> Open(const std::string& faceName, int32_t pixelHeight);
+    // cellAdvance is the step between text cells on screen: the horizontal bars
+    // (JOINING_DASHES) are widened to it so a run of them draws one line; 0 keeps every glyph
+    // as the face draws it. nullptr when no Japanese face can be found or opened.
+    static std::unique_ptr<FontFace> Open(const std::string& faceName, int32_t pixelHeight,
+                                          int32_t cellAdvance = 0);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -78,6 +92,7 @@ class FontFace {
     std::string m_Family;
     std::string m_File;
     int32_t m_Height = 0;
+    int32_t m_CellAdvance = 0;
     bool m_Fake = false;
 };
 

@@ -13,6 +13,7 @@
 
 #include "platform/font.h"
 #include "render/effects.h"
+#include "render/layout.h"
 #include "shell/game_state.h"
 #include "support/temp_dir.h"
 #include "text/glyph_font.h"
@@ -571,6 +572,165 @@ TEST_F(GlyphFontReal, GreyLevelsAndBlanks) {
     ASSERT_TRUE(face->RenderGlyph(0x20, &glyph));
     EXPECT_EQ(glyph.metrics.blackBoxX, 0u);
     EXPECT_FALSE(face->RenderGlyph(0x8100 | 0x7F, &glyph));
+}
+
+// A bar glyph grows to the cell step on both sides alike, each row at its fullest level; a
+// glyph that is as wide already, an empty glyph and a short bitmap are kept as they are.
+TEST(WidenBar, GrowsToTheStepAroundItsCentre) {
+    struct Case {
+        const char* name;
+        uint32_t width;
+        uint32_t rows;
+        int32_t advance;
+        size_t levels; // bytes of the bitmap; 0: exactly its rows
+        uint32_t wideWidth;
+        int32_t originShift;
+    };
+    const Case cases[] = {
+        {"even growth", 22, 2, 24, 0, 24, -1},    {"odd growth is made even", 21, 2, 24, 0, 25, -2},
+        {"as wide already", 24, 1, 24, 0, 24, 0}, {"wider than the step", 30, 1, 24, 0, 30, 0},
+        {"no step", 10, 1, 0, 0, 10, 0},          {"negative step", 10, 1, -5, 0, 10, 0},
+        {"empty glyph", 0, 0, 24, 0, 0, 0},       {"short bitmap", 10, 2, 24, 12, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlyphBitmap glyph;
+        glyph.metrics.blackBoxX = c.width;
+        glyph.metrics.blackBoxY = c.rows;
+        glyph.metrics.originX = 3;
+        const uint32_t pitch = GlyphPitch(c.width);
+        glyph.levels.assign(c.levels != 0 ? c.levels : static_cast<size_t>(pitch) * c.rows, 0);
+        // Row 0: faint ends and a full middle; row 1 (when there is one) left blank.
+        for (uint32_t x = 0; x < c.width && pitch <= glyph.levels.size(); ++x) {
+            glyph.levels[x] = x == 0 || x + 1 == c.width ? 3 : 16;
+        }
+        const std::vector<uint8_t> before = glyph.levels;
+        WidenBarToAdvance(&glyph, c.advance);
+        EXPECT_EQ(glyph.metrics.blackBoxX, c.wideWidth);
+        EXPECT_EQ(glyph.metrics.blackBoxY, c.rows);
+        EXPECT_EQ(glyph.metrics.originX, 3 + c.originShift);
+        if (c.wideWidth == c.width) {
+            EXPECT_EQ(glyph.levels, before);
+            continue;
+        }
+        const uint32_t widePitch = GlyphPitch(c.wideWidth);
+        ASSERT_EQ(glyph.levels.size(), static_cast<size_t>(widePitch) * c.rows);
+        for (uint32_t x = 0; x < widePitch; ++x) {
+            EXPECT_EQ(glyph.levels[x], x < c.wideWidth ? 16 : 0) << x;
+            EXPECT_EQ(glyph.levels[widePitch + x], 0) << x;
+        }
+    }
+}
+
+// Bars in a row through the machine's face, the mask's cells placed on screen as the
+// compositor does (one cell step apart): lit without a break across the joint at both
+// screen sizes. The dots of "…" keep their gaps.
+TEST_F(GlyphFontReal, BarsInARowJoinOnScreenAtBothSizes) {
+    const std::string bars[] = {"\x81\x5C", "\x84\x9F", "\x84\xAA"}; // ― ─ ━
+    for (int width : {800, 640}) {
+        SCOPED_TRACE(width);
+        g_ScreenWidth = width;
+        ASSERT_TRUE(CreateGlyphFont());
+        const int pitch = width == 640 ? 24 : 32;
+        const int advance = LayoutForWidth(width).cellAdvance;
+        // Lit screen columns of cells 0..cells-1 of line 0, '#' lit and '.' dark.
+        auto screenColumns = [&](const std::vector<uint8_t>& mask, int cells) {
+            std::string columns(static_cast<size_t>(cells * advance + pitch), '.');
+            for (int cell = 0; cell < cells; ++cell) {
+                for (int x = 0; x < pitch; ++x) {
+                    if (!FindInk(mask, cell * pitch + x, 0, cell * pitch + x + 1, pitch).Empty()) {
+                        columns[static_cast<size_t>(cell * advance + x)] = '#';
+                    }
+                }
+            }
+            return columns;
+        };
+        for (const std::string& bar : bars) {
+            SCOPED_TRACE(Code(bar));
+            std::vector<uint8_t> mask(MASK_SIZE);
+            RenderMessageText((A + bar + bar + A).c_str(), mask.data(), true);
+            // The two bars alone: cells 1 and 2 of a layout without the kana.
+            std::vector<uint8_t> barMask(MASK_SIZE);
+            RenderMessageText((FWSPACE + bar + bar).c_str(), barMask.data(), true);
+            const std::string columns = screenColumns(barMask, 3);
+            const size_t first = columns.find('#');
+            const size_t last = columns.rfind('#');
+            ASSERT_NE(first, std::string::npos);
+            EXPECT_EQ(columns.substr(first, last - first + 1).find('.'), std::string::npos)
+                << columns;
+            EXPECT_GE(static_cast<int>(last - first + 1), 2 * advance) << columns;
+            // The kana beside them are where they are alone, and a dark column parts them.
+            std::vector<uint8_t> kanaMask(MASK_SIZE);
+            RenderMessageText((A + "/s/s" + A).c_str(), kanaMask.data(), true);
+            const std::string kana = screenColumns(kanaMask, 4);
+            const std::string barsAlone = screenColumns(barMask, 4);
+            std::string both = kana;
+            for (size_t x = 0; x < both.size(); ++x) {
+                if (barsAlone[x] == '#') {
+                    both[x] = '#';
+                }
+            }
+            EXPECT_EQ(screenColumns(mask, 4), both);
+            EXPECT_EQ(kana[first - 1], '.') << kana;
+            EXPECT_EQ(kana[last + 1], '.') << kana;
+        }
+        std::vector<uint8_t> dots(MASK_SIZE);
+        RenderMessageText("\x81\x63\x81\x63", dots.data(), true);
+        const std::string columns = screenColumns(dots, 2);
+        const std::string inked =
+            columns.substr(columns.find('#'), columns.rfind('#') - columns.find('#') + 1);
+        EXPECT_NE(inked.find('.'), std::string::npos) << columns;
+        DestroyGlyphFont();
+    }
+}
+
+// Only the bars change: every other glyph is the face's own, at both heights.
+TEST_F(GlyphFontReal, OnlyTheBarsAreWidened) {
+    const uint16_t others[] = {
+        0x82A0, // あ
+        0x8163, // …
+        0x8ABF, // 漢
+        0x815B, // ー
+        0x815D, // ‐
+        0x817C, // －
+        0x8160, // 〜
+        0x8145, // ・
+        0x84A0, // │
+    };
+    for (int32_t height : {24, 20}) {
+        SCOPED_TRACE(height);
+        const int32_t advance = height == 20 ? LAYOUT_640.cellAdvance : LAYOUT_800.cellAdvance;
+        std::unique_ptr<FontFace> plain = FontFace::Open(FaceName(), height);
+        std::unique_ptr<FontFace> joined = FontFace::Open(FaceName(), height, advance);
+        ASSERT_NE(plain, nullptr);
+        ASSERT_NE(joined, nullptr);
+        for (uint16_t code : others) {
+            SCOPED_TRACE(code);
+            GlyphBitmap a;
+            GlyphBitmap b;
+            ASSERT_TRUE(plain->RenderGlyph(code, &a));
+            ASSERT_TRUE(joined->RenderGlyph(code, &b));
+            EXPECT_EQ(a.levels, b.levels);
+            EXPECT_EQ(a.metrics.blackBoxX, b.metrics.blackBoxX);
+            EXPECT_EQ(a.metrics.blackBoxY, b.metrics.blackBoxY);
+            EXPECT_EQ(a.metrics.originX, b.metrics.originX);
+            EXPECT_EQ(a.metrics.originY, b.metrics.originY);
+            EXPECT_EQ(a.metrics.cellIncX, b.metrics.cellIncX);
+        }
+        for (uint16_t code : {0x815C, 0x849F, 0x84AA}) {
+            SCOPED_TRACE(code);
+            GlyphBitmap a;
+            GlyphBitmap b;
+            ASSERT_TRUE(plain->RenderGlyph(code, &a));
+            ASSERT_TRUE(joined->RenderGlyph(code, &b));
+            EXPECT_GE(b.metrics.blackBoxX, static_cast<uint32_t>(advance));
+            EXPECT_EQ(b.metrics.blackBoxY, a.metrics.blackBoxY);
+            EXPECT_EQ(b.metrics.originY, a.metrics.originY);
+            // Grown around its centre.
+            EXPECT_EQ(2 * b.metrics.originX + static_cast<int32_t>(b.metrics.blackBoxX),
+                      2 * a.metrics.originX + static_cast<int32_t>(a.metrics.blackBoxX));
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/codec.h"
+#include "render/layout.h"
 #include "shell/game_state.h"
 #include "text/text_layout.h"
 
@@ -24,7 +25,10 @@ int32_t CGlyphFont::CreateFont(const GlyphLogFont* logFont) {
     }
     char face[sizeof(logFont->faceName) + 1] = {};
     std::memcpy(face, logFont->faceName, sizeof(logFont->faceName));
-    std::unique_ptr<FontFace> opened = FontFace::Open(Cp932ToUtf8(face), logFont->height);
+    // The dashes are widened to the step between text cells on screen, so a run of them
+    // draws one line.
+    std::unique_ptr<FontFace> opened = FontFace::Open(Cp932ToUtf8(face), logFont->height,
+                                                      LayoutForWidth(g_ScreenWidth).cellAdvance);
     if (opened == nullptr) {
         return 1;
     }
