@@ -274,23 +274,21 @@ void DrawMenuObject(const int32_t* o, int32_t level) {
 }
 
 void DrawIconMenu() {
-    {
-        for (int32_t i = 0; i < MENU_OBJECTS; ++i) {
-            const int32_t* o = ObjectAt(i);
-            if (o == nullptr) {
-                continue;
+    for (int32_t i = 0; i < MENU_OBJECTS; ++i) {
+        const int32_t* o = ObjectAt(i);
+        if (o == nullptr) {
+            continue;
+        }
+        if (o[OBJ_KIND] == OBJECT_NUMBER) {
+            const bool second = o[OBJ_STORED] != 0;
+            const uint8_t* image = second ? g_PictureB : g_PictureA;
+            const uint8_t* mask = second ? g_PictureBMask : g_PictureAMask;
+            if (image != nullptr && mask != nullptr) {
+                BlendRect(g_FrameBuffer, image, mask, o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H],
+                          o[OBJ_SX], o[OBJ_SY], 255);
             }
-            if (o[OBJ_KIND] == OBJECT_NUMBER) {
-                const bool second = o[OBJ_STORED] != 0;
-                const uint8_t* image = second ? g_PictureB : g_PictureA;
-                const uint8_t* mask = second ? g_PictureBMask : g_PictureAMask;
-                if (image != nullptr && mask != nullptr) {
-                    BlendRect(g_FrameBuffer, image, mask, o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H],
-                              o[OBJ_SX], o[OBJ_SY], 255);
-                }
-            } else if (o[OBJ_KIND] == OBJECT_PLAIN) {
-                DrawSystemRect(o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H], o[OBJ_SX], o[OBJ_SY], 255);
-            }
+        } else if (o[OBJ_KIND] == OBJECT_PLAIN) {
+            DrawSystemRect(o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H], o[OBJ_SX], o[OBJ_SY], 255);
         }
     }
     if (KindOf(FX_HIGHLIGHT) != 0) {
@@ -454,6 +452,7 @@ constexpr int32_t DIGITS_640_X = 480;
 constexpr int32_t DIGITS_640_Y = 42;
 constexpr int32_t DIGITS_800_X = 640;
 constexpr int32_t GALLERY_SLOTS = 14;
+constexpr int32_t GALLERY_ITEMS = 20;
 constexpr int32_t THUMB_WIDTH = 256;
 constexpr int32_t THUMB_ROWS = 192;
 constexpr int32_t DIGIT_SIZE = 16;
@@ -510,7 +509,7 @@ void DrawGalleryMenu() {
     const uint8_t* labelColour = g_SystemImage != nullptr
                                      ? g_SystemImage + PixelOffset(g.labelColourX, g.labelColourY)
                                      : nullptr;
-    for (int32_t k = 0; k < MENU_ITEM_COUNT; ++k) {
+    for (int32_t k = 0; k < GALLERY_ITEMS; ++k) {
         const int32_t* item = ItemAt(k);
         if ((item[OBJ_KIND] & ITEM_PAGE) == 0) {
             continue;
@@ -949,7 +948,7 @@ bool DrawIconAndTextLayers() {
         return true;
     }
     const int32_t mode = g_GameMode;
-    if (mode >= MODE_ICON_MENU && mode <= MODE_ICON_MENU_CANCEL) {
+    if (mode >= MODE_ICON_MENU && mode <= MODE_ICON_MENU_CANCEL && KindOf(FX_PARTS_FADE) != 0) {
         DrawIconMenu();
     }
     DrawTextCells();

@@ -478,6 +478,61 @@ TEST_F(InterfaceLayerTest, GalleryShowsThePreviewEntriesAndSlotNumbers) {
     g_WideLayerBytes = savedWide;
 }
 
+// The gallery pages draw the first 20 menu items; the later entries of the table are not
+// theirs.
+TEST_F(InterfaceLayerTest, GalleryDrawsOnlyItsTwentyItems) {
+    for (int32_t mode : {MODE_GALLERY_MENU, MODE_MENU_FADE}) {
+        MenuTables tables;
+        for (int32_t k : {19, 20, 47}) {
+            const int32_t item[12] = {8 * k, 300, 8, 8, 0, 0, 0, 0, 2, 0, 0, 0};
+            std::memcpy(tables.items[k], item, sizeof(item));
+        }
+        std::fill(frame_.begin(), frame_.end(), 0);
+        g_GameMode = mode;
+        Slot(FX_PARTS_FADE).kind = 1;
+        Slot(FX_HIGHLIGHT).speed = 14; // no slot preview
+        DrawMenuPageLayers();
+        EXPECT_TRUE(Drawn(8 * 19, 300)) << mode;
+        EXPECT_FALSE(Drawn(8 * 20, 300)) << mode;
+        EXPECT_FALSE(Drawn(8 * 47, 300)) << mode;
+    }
+}
+
+// The icon menus are menu pages: drawn only while record 9 is on, unlike the unlock menu.
+TEST_F(InterfaceLayerTest, IconMenusDrawOnlyWhileTheMenuRecordIsOn) {
+    MenuTables tables;
+    const int32_t object[12] = {100, 100, 16, 16, 0, 0, 0, 0, 1, 0, 0, 0};
+    std::memcpy(tables.objects[0], object, sizeof(object));
+    const int32_t locked[12] = {300, 100, 16, 16, 0, 0, 0, 0, 2, 0, 1, 7};
+    std::memcpy(tables.items[0], locked, sizeof(locked));
+    g_BonusTable[1][7] = 0;
+    Slot(FX_HIGHLIGHT) = {200, 100, 0, 0, 16, 16, 0, 0, 1, 0};
+    struct Case {
+        int32_t mode;
+        int32_t menu;
+        bool objectDrawn, stripDrawn, lockedDrawn;
+    };
+    const Case cases[] = {
+        {MODE_ICON_MENU, 0, false, false, false},
+        {MODE_ICON_MENU_CHOSEN, 0, false, false, false},
+        {MODE_ICON_MENU_CANCEL, 0, false, false, false},
+        {MODE_ICON_MENU, 1, true, true, false},
+        {MODE_ICON_MENU_CHOSEN, 1, true, true, false},
+        {MODE_ICON_MENU_CANCEL, 1, true, true, false},
+        {MODE_UNLOCK_MENU, 0, true, false, true},
+    };
+    for (const Case& c : cases) {
+        std::fill(frame_.begin(), frame_.end(), 0);
+        g_GameMode = c.mode;
+        Slot(FX_PARTS_FADE).kind = c.menu;
+        DrawMenuPageLayers();
+        DrawIconAndTextLayers();
+        EXPECT_EQ(Drawn(100, 100), c.objectDrawn) << c.mode << "," << c.menu;
+        EXPECT_EQ(Drawn(200, 100), c.stripDrawn) << c.mode << "," << c.menu;
+        EXPECT_EQ(Drawn(300, 100), c.lockedDrawn) << c.mode << "," << c.menu;
+    }
+}
+
 TEST_F(InterfaceLayerTest, ClickWaitIconWhileAClickIsAwaited) {
     Slot(FX_MESSAGE_WINDOW).kind = 1;
     Slot(FX_HIGHLIGHT).kind = 1;
