@@ -4,6 +4,7 @@
 #include "render/interface_layers.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "input/keyboard.h"
 #include "input/window_buttons.h"
@@ -364,9 +365,12 @@ void DrawWindowButtons(int32_t c) {
 }
 
 // The name cell of name k in the name atlas: three names a row below the top band.
+// Computed wide and held to the int32 range, so every name id gives a defined cell.
 void NameAtlasCell(int32_t k, int32_t* sx, int32_t* sy) {
-    *sx = ((k - 1) % NAME_ATLAS_COLUMNS) * NAME_ATLAS_CELL_W;
-    *sy = ((k - 1) / NAME_ATLAS_COLUMNS + 1) * NAME_ATLAS_CELL_H;
+    const int64_t n = int64_t{k} - 1;
+    *sx = static_cast<int32_t>((n % NAME_ATLAS_COLUMNS) * NAME_ATLAS_CELL_W);
+    *sy = static_cast<int32_t>(std::clamp<int64_t>((n / NAME_ATLAS_COLUMNS + 1) * NAME_ATLAS_CELL_H,
+                                                   INT32_MIN, INT32_MAX));
 }
 
 void DrawAtlasNamePlate(int32_t b) {

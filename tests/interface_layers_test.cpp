@@ -3,9 +3,11 @@
 // rule, the hidden window and the window-fade text variants.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
+#include "input/click_dispatch.h"
 #include "input/window_buttons.h"
 #include "platform/clock.h"
 #include "render/cpu.h"
@@ -14,8 +16,10 @@
 #include "render/layers.h"
 #include "render/layout.h"
 #include "save/settings.h"
+#include "script/dispatch.h"
 #include "script/script.h"
 #include "shell/game_state.h"
+#include "text/message_commands.h"
 #include "text/message_records.h"
 #include "text/name_plate.h"
 
@@ -297,6 +301,90 @@ TEST_F(InterfaceLayerTest, NameAtlasPlateTakesTheViewedRecordsName) {
     g_NameAtlasLoaded = 0;
     g_NameAtlasImage = savedAtlas;
     g_NameAtlasMask = savedAtlasMask;
+}
+
+struct NameCase {
+    int32_t nameId, speed;
+    // The plate's cell in the five-a-row plate picture, its fade speed, the cell of the
+    // three-a-row name atlas below its top band, and the row of the five-a-row cell of
+    // INT32_MAX x INT32_MAX pixels that leaving the backlog computes.
+    int32_t sourceX, sourceY, fadeSpeed, atlasX, atlasY, backlogY;
+};
+
+const NameCase NAME_CASES[] = {
+    {7, 3, 2 * 136, 34, 4, 0, 3 * 32, INT32_MAX},
+    {INT32_MAX, INT32_MAX, 2 * 136, INT32_MAX, INT32_MAX, 0, INT32_MAX, INT32_MAX},
+    {INT32_MIN, INT32_MIN, -3 * 136, INT32_MIN, INT32_MIN + 1, 0, INT32_MIN, INT32_MIN},
+    {1000000000, 5, 0, INT32_MAX, 6, 0, INT32_MAX, INT32_MAX},
+    {-1000000000, -5, 0, INT32_MIN, -4, -512, INT32_MIN, INT32_MIN},
+    {-1, -1, -136, 0, 0, -512, 32, 0},
+    {-7, 0, -2 * 136, -34, 255, -512, -32, -INT32_MAX},
+};
+
+// "SetNameWindow", the plates drawn from it and the plate put back on leaving the backlog,
+// for name ids and speeds at the ends of int32: defined cells, no overflow.
+TEST_F(InterfaceLayerTest, NameIdsAndSpeedsAtTheEndsOfInt32) {
+    const int32_t savedWidth = g_ScreenWidth, savedHeight = g_ScreenHeight;
+    g_ScreenWidth = W;
+    g_ScreenHeight = H;
+    uint8_t* savedAtlas = g_NameAtlasImage;
+    uint8_t* savedAtlasMask = g_NameAtlasMask;
+    g_NameAtlasImage = system_.data();
+    g_NameAtlasMask = systemMask_.data();
+    g_TextMask = nullptr; // leaving the backlog lays out no text here
+    g_ReturnMode = MODE_MESSAGE;
+    for (const NameCase& c : NAME_CASES) {
+        Reset();
+        const int32_t result = RunCommandForTest("SetNameWindow", {c.nameId, c.speed});
+        const EffectSlot& plate = g_EffectSlots[FX_NAME_PLATE];
+        EXPECT_EQ(result, c.speed == 0 ? CMD_CONTINUE : CMD_YIELD) << c.nameId;
+        EXPECT_EQ(plate.p2, c.sourceX) << c.nameId;
+        EXPECT_EQ(plate.p3, c.sourceY) << c.nameId;
+        EXPECT_EQ(plate.speed, c.fadeSpeed) << c.nameId;
+        EXPECT_EQ(g_MessageHistory[0].nameId, c.nameId);
+
+        // Drawn from the system picture, then from the name atlas, with the window shown.
+        g_EffectSlots[FX_MESSAGE_WINDOW].kind = 1;
+        DrawNamePlateLayer();
+        g_NameAtlasLoaded = 1;
+        DrawNamePlateLayer();
+        EXPECT_EQ(plate.p2, c.atlasX) << c.nameId;
+        EXPECT_EQ(plate.p3, c.atlasY) << c.nameId;
+
+        // Leaving the backlog puts the plate's cell back from the record's name.
+        g_NameAtlasLoaded = 0;
+        g_EffectSlots[FX_NAME_PLATE].p4 = INT32_MAX;
+        g_EffectSlots[FX_NAME_PLATE].p5 = INT32_MAX;
+        g_GameMode = MODE_BACKLOG;
+        LeaveBacklog();
+        EXPECT_EQ(plate.p3, c.backlogY) << c.nameId;
+    }
+    g_NameAtlasImage = savedAtlas;
+    g_NameAtlasMask = savedAtlasMask;
+    g_ScreenWidth = savedWidth;
+    g_ScreenHeight = savedHeight;
+}
+
+// "SetFontPosition" stores the screen height less the cell advance and y, held to int32.
+TEST_F(InterfaceLayerTest, FontPositionAtTheEndsOfInt32) {
+    const int32_t savedHeight = g_ScreenHeight;
+    g_ScreenHeight = H;
+    struct Case {
+        int32_t y, storedY;
+    };
+    const Case cases[] = {
+        {100, 600 - 24 - 100},
+        {INT32_MIN, INT32_MAX},
+        {INT32_MAX, 600 - 24 - INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        RunCommandForTest("SetFontPosition", {5, c.y});
+        EXPECT_EQ(g_EffectSlots[FX_MESSAGE_TEXT].p1, c.storedY) << c.y;
+        EXPECT_EQ(g_FontPosition.y, c.storedY) << c.y;
+        EXPECT_EQ(g_WindowButtons[WB_FONT_POSITION].y, c.storedY) << c.y;
+    }
+    g_FontPositionSet = 0;
+    g_ScreenHeight = savedHeight;
 }
 
 // Menu tables filled by hand, as the menu reader will fill them.

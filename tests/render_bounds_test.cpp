@@ -1,14 +1,22 @@
 // Bounds of the rectangle rule and of the name-plate arithmetic: rectangles far outside the
-// layer, heights up to 2^31 - 1, and name ids and speeds at the ends of int32.
+// layer, heights up to 2^31 - 1, and a game whose name ids and speeds lie at the ends of
+// int32 (the commands' own cases are in the interface-layer tests).
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "render/blend.h"
 #include "render/cpu.h"
 #include "render/layers.h"
+#include "tests/play_fixture.h"
+#include "text/name_plate.h"
+#include "tools/kit/archive_writer.h"
+#include "tools/kit/picture_codec.h"
+#include "tools/kit/script_image.h"
+#include "tools/play/player.h"
 
 namespace {
 
@@ -142,6 +150,52 @@ TEST_F(RenderBoundsTest, HugeHeightsCostOnlyTheirDrawableRows) {
     }
     EXPECT_EQ(got.frame, want.frame);
     EXPECT_NE(got.frame, Layer(800, 600).frame);
+}
+
+// The same ends of int32 from a script, run through the player: the plates are set and
+// composed every frame, and the game plays to its end.
+TEST(NameBoundsScene, HugeAndNegativeNameIdsPlayThrough) {
+    TempDir dir;
+    ASSERT_TRUE(WriteFixtureGame(dir, true, false, false));
+    std::string error;
+    ASSERT_TRUE(
+        KitWriteScriptImageFile(dir / "data02.odn", "@script 0\n%LoadAdvScript(1);\n", &error))
+        << error;
+    ASSERT_TRUE(KitWriteScriptImageFile(dir / "data03.odn",
+                                        "@script 1\n"
+                                        "%SetMode(0);\n"
+                                        "%LoadNameTemplate(0);\n"
+                                        "%SetNameWindow(2147483647,2147483647);\n"
+                                        "%SetMessage(255,255,255,0,0,\"はなみ\");\n"
+                                        "%MoveAll(1);\n"
+                                        "%SetNameWindow(-2147483648,-2147483648);\n"
+                                        "%SetFontPosition(0,-2147483648);\n"
+                                        "%SetMessage(255,255,255,0,0,\"にわ\");\n"
+                                        "%MoveAll(1);\n"
+                                        "%Game_END(1);\n",
+                                        &error))
+        << error;
+    // The name atlas: a plain 800 x 600 picture.
+    const KitPicture atlas = KitMakePicture(800, 600, [](int32_t x, int32_t y, uint8_t* rgba) {
+        rgba[0] = static_cast<uint8_t>(x);
+        rgba[1] = static_cast<uint8_t>(y);
+        rgba[2] = 90;
+        rgba[3] = 255;
+    });
+    ASSERT_TRUE(KitWriteArchiveA(dir / "data01.odn", {KitEncodeColourAlpha(atlas)}, &error))
+        << error;
+    PlayOptions options = FixtureOptions(dir, 60);
+    ASSERT_TRUE(ParsePlayInputs("10 left 400 300\n20 left 400 300\n"
+                                "30 left 400 300\n40 left 400 300\n",
+                                &options.inputs, &error))
+        << error;
+    std::string trace;
+    PlayResult result;
+    PlayGame(options, &trace, &result);
+    EXPECT_TRUE(result.quit) << trace;
+    EXPECT_NE(trace.find("SetFontPosition"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("Game_END"), std::string::npos) << trace;
+    g_NameAtlasLoaded = 0;
 }
 
 } // namespace
