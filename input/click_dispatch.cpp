@@ -527,8 +527,7 @@ bool LeaveBacklog() {
         plate.p2 = 0;
         plate.p3 = 0;
     } else {
-        plate.p2 = (current.nameId % 5) * plate.p4;
-        plate.p3 = (current.nameId / 5) * plate.p5;
+        NamePlateSource(current.nameId, plate.p4, plate.p5, &plate.p2, &plate.p3);
     }
     text.id = 0;
     StoreField(text.level, 255);

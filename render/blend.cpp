@@ -1,6 +1,8 @@
 // The blend primitives: the count and processor checks, and the choice of implementation.
 #include "render/blend.h"
 
+#include <algorithm>
+
 #include "render/cpu.h"
 #include "render/layers.h"
 
@@ -88,24 +90,49 @@ int32_t BlendMaskedRounded(uint8_t* destination, const uint8_t* source, const ui
     return BLEND_OK;
 }
 
+namespace {
+
+// Floor and ceiling of a / b for b > 0.
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int64_t CeilDiv(int64_t a, int64_t b) {
+    return -FloorDiv(-a, b);
+}
+
+// Narrows [*first, *end) to the rows r whose run of `span` pixels starting at pixel
+// `start - r * w` lies inside a w x h buffer: 0 <= start - r * w <= w * h - span.
+void ClipRows(int64_t start, int64_t span, int64_t w, int64_t h, int64_t* first, int64_t* end) {
+    *first = std::max(*first, CeilDiv(start - (w * h - span), w));
+    *end = std::min(*end, FloorDiv(start, w) + 1);
+}
+
+} // namespace
+
 int32_t BlendRect(uint8_t* destination, const uint8_t* source, const uint8_t* mask, int32_t x,
                   int32_t y, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
                   int32_t level) {
     const int64_t w = g_LayerWidth;
     const int64_t h = g_LayerHeight;
-    const int64_t screenBytes = w * h * 3;
     const int64_t rowBytes = static_cast<int64_t>(width) * 3;
     if (rowBytes <= 0 || rowBytes > INT32_MAX) {
         return BLEND_BAD_COUNT;
     }
+    if (w <= 0 || h <= 0) {
+        return BLEND_OK;
+    }
+    // Only the rows whose destination and source runs both lie inside a full-screen buffer
+    // are drawn; they form one range, found once so that a huge height costs nothing.
+    const int64_t to0 = (h - 1 - static_cast<int64_t>(y)) * w + x;
+    const int64_t from0 = (h - 1 - static_cast<int64_t>(sourceY)) * w + sourceX;
+    int64_t first = 0;
+    int64_t end = height;
+    ClipRows(to0, width, w, h, &first, &end);
+    ClipRows(from0, width, w, h, &first, &end);
     int32_t result = BLEND_OK;
-    for (int32_t r = 0; r < height; ++r) {
-        const int64_t to = ((h - 1 - (static_cast<int64_t>(y) + r)) * w + x) * 3;
-        const int64_t from = ((h - 1 - (static_cast<int64_t>(sourceY) + r)) * w + sourceX) * 3;
-        // A row that would reach outside a full-screen buffer is left out.
-        if (to < 0 || to + rowBytes > screenBytes || from < 0 || from + rowBytes > screenBytes) {
-            continue;
-        }
+    for (int64_t r = first; r < end; ++r) {
+        const int64_t to = (to0 - r * w) * 3;
+        const int64_t from = (from0 - r * w) * 3;
         result = BlendMasked(destination + to, source + from, mask + from,
                              static_cast<int32_t>(rowBytes), level);
         if (result != BLEND_OK) {

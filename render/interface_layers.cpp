@@ -4,6 +4,7 @@
 #include "render/interface_layers.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "input/keyboard.h"
 #include "input/window_buttons.h"
@@ -274,23 +275,21 @@ void DrawMenuObject(const int32_t* o, int32_t level) {
 }
 
 void DrawIconMenu() {
-    {
-        for (int32_t i = 0; i < MENU_OBJECTS; ++i) {
-            const int32_t* o = ObjectAt(i);
-            if (o == nullptr) {
-                continue;
+    for (int32_t i = 0; i < MENU_OBJECTS; ++i) {
+        const int32_t* o = ObjectAt(i);
+        if (o == nullptr) {
+            continue;
+        }
+        if (o[OBJ_KIND] == OBJECT_NUMBER) {
+            const bool second = o[OBJ_STORED] != 0;
+            const uint8_t* image = second ? g_PictureB : g_PictureA;
+            const uint8_t* mask = second ? g_PictureBMask : g_PictureAMask;
+            if (image != nullptr && mask != nullptr) {
+                BlendRect(g_FrameBuffer, image, mask, o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H],
+                          o[OBJ_SX], o[OBJ_SY], 255);
             }
-            if (o[OBJ_KIND] == OBJECT_NUMBER) {
-                const bool second = o[OBJ_STORED] != 0;
-                const uint8_t* image = second ? g_PictureB : g_PictureA;
-                const uint8_t* mask = second ? g_PictureBMask : g_PictureAMask;
-                if (image != nullptr && mask != nullptr) {
-                    BlendRect(g_FrameBuffer, image, mask, o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H],
-                              o[OBJ_SX], o[OBJ_SY], 255);
-                }
-            } else if (o[OBJ_KIND] == OBJECT_PLAIN) {
-                DrawSystemRect(o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H], o[OBJ_SX], o[OBJ_SY], 255);
-            }
+        } else if (o[OBJ_KIND] == OBJECT_PLAIN) {
+            DrawSystemRect(o[OBJ_X], o[OBJ_Y], o[OBJ_W], o[OBJ_H], o[OBJ_SX], o[OBJ_SY], 255);
         }
     }
     if (KindOf(FX_HIGHLIGHT) != 0) {
@@ -366,9 +365,12 @@ void DrawWindowButtons(int32_t c) {
 }
 
 // The name cell of name k in the name atlas: three names a row below the top band.
+// Computed wide and held to the int32 range, so every name id gives a defined cell.
 void NameAtlasCell(int32_t k, int32_t* sx, int32_t* sy) {
-    *sx = ((k - 1) % NAME_ATLAS_COLUMNS) * NAME_ATLAS_CELL_W;
-    *sy = ((k - 1) / NAME_ATLAS_COLUMNS + 1) * NAME_ATLAS_CELL_H;
+    const int64_t n = int64_t{k} - 1;
+    *sx = static_cast<int32_t>((n % NAME_ATLAS_COLUMNS) * NAME_ATLAS_CELL_W);
+    *sy = static_cast<int32_t>(std::clamp<int64_t>((n / NAME_ATLAS_COLUMNS + 1) * NAME_ATLAS_CELL_H,
+                                                   INT32_MIN, INT32_MAX));
 }
 
 void DrawAtlasNamePlate(int32_t b) {
@@ -454,6 +456,7 @@ constexpr int32_t DIGITS_640_X = 480;
 constexpr int32_t DIGITS_640_Y = 42;
 constexpr int32_t DIGITS_800_X = 640;
 constexpr int32_t GALLERY_SLOTS = 14;
+constexpr int32_t GALLERY_ITEMS = 20;
 constexpr int32_t THUMB_WIDTH = 256;
 constexpr int32_t THUMB_ROWS = 192;
 constexpr int32_t DIGIT_SIZE = 16;
@@ -510,7 +513,7 @@ void DrawGalleryMenu() {
     const uint8_t* labelColour = g_SystemImage != nullptr
                                      ? g_SystemImage + PixelOffset(g.labelColourX, g.labelColourY)
                                      : nullptr;
-    for (int32_t k = 0; k < MENU_ITEM_COUNT; ++k) {
+    for (int32_t k = 0; k < GALLERY_ITEMS; ++k) {
         const int32_t* item = ItemAt(k);
         if ((item[OBJ_KIND] & ITEM_PAGE) == 0) {
             continue;
@@ -949,7 +952,7 @@ bool DrawIconAndTextLayers() {
         return true;
     }
     const int32_t mode = g_GameMode;
-    if (mode >= MODE_ICON_MENU && mode <= MODE_ICON_MENU_CANCEL) {
+    if (mode >= MODE_ICON_MENU && mode <= MODE_ICON_MENU_CANCEL && KindOf(FX_PARTS_FADE) != 0) {
         DrawIconMenu();
     }
     DrawTextCells();

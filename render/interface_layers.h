@@ -14,8 +14,8 @@ bool DrawNamePlateLayer();
 // Step 10, before the choice layers: the menu objects, the highlight strip and the menu part
 // animation of the menu modes.
 bool DrawMenuPageLayers();
-// Step 11: the icon menus, the text cells, the click-wait and backlog icons and the
-// timed-choice marker.
+// Step 11: the icon menus (while the menu record 9 is on), the text cells, the click-wait and
+// backlog icons and the timed-choice marker.
 bool DrawIconAndTextLayers();
 // Step 13: the title animations.
 bool DrawTitleAnimationLayers();

@@ -3,9 +3,11 @@
 // rule, the hidden window and the window-fade text variants.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
+#include "input/click_dispatch.h"
 #include "input/window_buttons.h"
 #include "platform/clock.h"
 #include "render/cpu.h"
@@ -14,8 +16,10 @@
 #include "render/layers.h"
 #include "render/layout.h"
 #include "save/settings.h"
+#include "script/dispatch.h"
 #include "script/script.h"
 #include "shell/game_state.h"
+#include "text/message_commands.h"
 #include "text/message_records.h"
 #include "text/name_plate.h"
 
@@ -299,6 +303,90 @@ TEST_F(InterfaceLayerTest, NameAtlasPlateTakesTheViewedRecordsName) {
     g_NameAtlasMask = savedAtlasMask;
 }
 
+struct NameCase {
+    int32_t nameId, speed;
+    // The plate's cell in the five-a-row plate picture, its fade speed, the cell of the
+    // three-a-row name atlas below its top band, and the row of the five-a-row cell of
+    // INT32_MAX x INT32_MAX pixels that leaving the backlog computes.
+    int32_t sourceX, sourceY, fadeSpeed, atlasX, atlasY, backlogY;
+};
+
+const NameCase NAME_CASES[] = {
+    {7, 3, 2 * 136, 34, 4, 0, 3 * 32, INT32_MAX},
+    {INT32_MAX, INT32_MAX, 2 * 136, INT32_MAX, INT32_MAX, 0, INT32_MAX, INT32_MAX},
+    {INT32_MIN, INT32_MIN, -3 * 136, INT32_MIN, INT32_MIN + 1, 0, INT32_MIN, INT32_MIN},
+    {1000000000, 5, 0, INT32_MAX, 6, 0, INT32_MAX, INT32_MAX},
+    {-1000000000, -5, 0, INT32_MIN, -4, -512, INT32_MIN, INT32_MIN},
+    {-1, -1, -136, 0, 0, -512, 32, 0},
+    {-7, 0, -2 * 136, -34, 255, -512, -32, -INT32_MAX},
+};
+
+// "SetNameWindow", the plates drawn from it and the plate put back on leaving the backlog,
+// for name ids and speeds at the ends of int32: defined cells, no overflow.
+TEST_F(InterfaceLayerTest, NameIdsAndSpeedsAtTheEndsOfInt32) {
+    const int32_t savedWidth = g_ScreenWidth, savedHeight = g_ScreenHeight;
+    g_ScreenWidth = W;
+    g_ScreenHeight = H;
+    uint8_t* savedAtlas = g_NameAtlasImage;
+    uint8_t* savedAtlasMask = g_NameAtlasMask;
+    g_NameAtlasImage = system_.data();
+    g_NameAtlasMask = systemMask_.data();
+    g_TextMask = nullptr; // leaving the backlog lays out no text here
+    g_ReturnMode = MODE_MESSAGE;
+    for (const NameCase& c : NAME_CASES) {
+        Reset();
+        const int32_t result = RunCommandForTest("SetNameWindow", {c.nameId, c.speed});
+        const EffectSlot& plate = g_EffectSlots[FX_NAME_PLATE];
+        EXPECT_EQ(result, c.speed == 0 ? CMD_CONTINUE : CMD_YIELD) << c.nameId;
+        EXPECT_EQ(plate.p2, c.sourceX) << c.nameId;
+        EXPECT_EQ(plate.p3, c.sourceY) << c.nameId;
+        EXPECT_EQ(plate.speed, c.fadeSpeed) << c.nameId;
+        EXPECT_EQ(g_MessageHistory[0].nameId, c.nameId);
+
+        // Drawn from the system picture, then from the name atlas, with the window shown.
+        g_EffectSlots[FX_MESSAGE_WINDOW].kind = 1;
+        DrawNamePlateLayer();
+        g_NameAtlasLoaded = 1;
+        DrawNamePlateLayer();
+        EXPECT_EQ(plate.p2, c.atlasX) << c.nameId;
+        EXPECT_EQ(plate.p3, c.atlasY) << c.nameId;
+
+        // Leaving the backlog puts the plate's cell back from the record's name.
+        g_NameAtlasLoaded = 0;
+        g_EffectSlots[FX_NAME_PLATE].p4 = INT32_MAX;
+        g_EffectSlots[FX_NAME_PLATE].p5 = INT32_MAX;
+        g_GameMode = MODE_BACKLOG;
+        LeaveBacklog();
+        EXPECT_EQ(plate.p3, c.backlogY) << c.nameId;
+    }
+    g_NameAtlasImage = savedAtlas;
+    g_NameAtlasMask = savedAtlasMask;
+    g_ScreenWidth = savedWidth;
+    g_ScreenHeight = savedHeight;
+}
+
+// "SetFontPosition" stores the screen height less the cell advance and y, held to int32.
+TEST_F(InterfaceLayerTest, FontPositionAtTheEndsOfInt32) {
+    const int32_t savedHeight = g_ScreenHeight;
+    g_ScreenHeight = H;
+    struct Case {
+        int32_t y, storedY;
+    };
+    const Case cases[] = {
+        {100, 600 - 24 - 100},
+        {INT32_MIN, INT32_MAX},
+        {INT32_MAX, 600 - 24 - INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        RunCommandForTest("SetFontPosition", {5, c.y});
+        EXPECT_EQ(g_EffectSlots[FX_MESSAGE_TEXT].p1, c.storedY) << c.y;
+        EXPECT_EQ(g_FontPosition.y, c.storedY) << c.y;
+        EXPECT_EQ(g_WindowButtons[WB_FONT_POSITION].y, c.storedY) << c.y;
+    }
+    g_FontPositionSet = 0;
+    g_ScreenHeight = savedHeight;
+}
+
 // Menu tables filled by hand, as the menu reader will fill them.
 struct MenuTables {
     MenuRecordWords items[MENU_ITEM_COUNT] = {};
@@ -476,6 +564,61 @@ TEST_F(InterfaceLayerTest, GalleryShowsThePreviewEntriesAndSlotNumbers) {
     g_ThumbImage = savedThumb;
     g_OverlayMask = savedOverlayMask;
     g_WideLayerBytes = savedWide;
+}
+
+// The gallery pages draw the first 20 menu items; the later entries of the table are not
+// theirs.
+TEST_F(InterfaceLayerTest, GalleryDrawsOnlyItsTwentyItems) {
+    for (int32_t mode : {MODE_GALLERY_MENU, MODE_MENU_FADE}) {
+        MenuTables tables;
+        for (int32_t k : {19, 20, 47}) {
+            const int32_t item[12] = {8 * k, 300, 8, 8, 0, 0, 0, 0, 2, 0, 0, 0};
+            std::memcpy(tables.items[k], item, sizeof(item));
+        }
+        std::fill(frame_.begin(), frame_.end(), 0);
+        g_GameMode = mode;
+        Slot(FX_PARTS_FADE).kind = 1;
+        Slot(FX_HIGHLIGHT).speed = 14; // no slot preview
+        DrawMenuPageLayers();
+        EXPECT_TRUE(Drawn(8 * 19, 300)) << mode;
+        EXPECT_FALSE(Drawn(8 * 20, 300)) << mode;
+        EXPECT_FALSE(Drawn(8 * 47, 300)) << mode;
+    }
+}
+
+// The icon menus are menu pages: drawn only while record 9 is on, unlike the unlock menu.
+TEST_F(InterfaceLayerTest, IconMenusDrawOnlyWhileTheMenuRecordIsOn) {
+    MenuTables tables;
+    const int32_t object[12] = {100, 100, 16, 16, 0, 0, 0, 0, 1, 0, 0, 0};
+    std::memcpy(tables.objects[0], object, sizeof(object));
+    const int32_t locked[12] = {300, 100, 16, 16, 0, 0, 0, 0, 2, 0, 1, 7};
+    std::memcpy(tables.items[0], locked, sizeof(locked));
+    g_BonusTable[1][7] = 0;
+    Slot(FX_HIGHLIGHT) = {200, 100, 0, 0, 16, 16, 0, 0, 1, 0};
+    struct Case {
+        int32_t mode;
+        int32_t menu;
+        bool objectDrawn, stripDrawn, lockedDrawn;
+    };
+    const Case cases[] = {
+        {MODE_ICON_MENU, 0, false, false, false},
+        {MODE_ICON_MENU_CHOSEN, 0, false, false, false},
+        {MODE_ICON_MENU_CANCEL, 0, false, false, false},
+        {MODE_ICON_MENU, 1, true, true, false},
+        {MODE_ICON_MENU_CHOSEN, 1, true, true, false},
+        {MODE_ICON_MENU_CANCEL, 1, true, true, false},
+        {MODE_UNLOCK_MENU, 0, true, false, true},
+    };
+    for (const Case& c : cases) {
+        std::fill(frame_.begin(), frame_.end(), 0);
+        g_GameMode = c.mode;
+        Slot(FX_PARTS_FADE).kind = c.menu;
+        DrawMenuPageLayers();
+        DrawIconAndTextLayers();
+        EXPECT_EQ(Drawn(100, 100), c.objectDrawn) << c.mode << "," << c.menu;
+        EXPECT_EQ(Drawn(200, 100), c.stripDrawn) << c.mode << "," << c.menu;
+        EXPECT_EQ(Drawn(300, 100), c.lockedDrawn) << c.mode << "," << c.menu;
+    }
 }
 
 TEST_F(InterfaceLayerTest, ClickWaitIconWhileAClickIsAwaited) {

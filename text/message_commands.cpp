@@ -4,6 +4,7 @@
 #include "text/message_commands.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <mutex>
 
@@ -55,6 +56,11 @@ EffectSlot& NameSlot() {
     return g_EffectSlots[FX_NAME_PLATE];
 }
 
+// A value computed wide, held to the int32 range.
+int32_t Saturate(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 int64_t Now() {
     return static_cast<int64_t>(TimeGetTime());
 }
@@ -94,6 +100,12 @@ void ShowNoTextBox() {
 
 } // namespace
 
+void NamePlateSource(int32_t nameId, int32_t width, int32_t height, int32_t* sourceX,
+                     int32_t* sourceY) {
+    *sourceX = Saturate(int64_t{nameId % NAMES_PER_ATLAS_ROW} * width);
+    *sourceY = Saturate(int64_t{nameId / NAMES_PER_ATLAS_ROW} * height);
+}
+
 void FillTextImage(uint8_t blue, uint8_t green, uint8_t red) {
     if (g_TextImage == nullptr) {
         return;
@@ -127,8 +139,7 @@ CommandResult Cmd_SetNameWindow(const ScriptCommand& cmd) {
     EffectSlot& slot = NameSlot();
     slot.p0 = g.x;
     slot.p1 = g.y;
-    slot.p2 = (nameId % NAMES_PER_ATLAS_ROW) * g.width;
-    slot.p3 = (nameId / NAMES_PER_ATLAS_ROW) * g.height;
+    NamePlateSource(nameId, g.width, g.height, &slot.p2, &slot.p3);
     slot.p4 = g.width;
     slot.p5 = g.height;
     StoreField(slot.level, 0);
@@ -143,7 +154,7 @@ CommandResult Cmd_SetNameWindow(const ScriptCommand& cmd) {
         return CMD_CONTINUE;
     }
     // The fade's clock starts here, as every other fade of these commands does.
-    slot.speed = speed + 1;
+    slot.speed = Saturate(int64_t{speed} + 1);
     g_EffectStartTime = Now();
     g_ActiveEffect = FX_NAME_PLATE;
     g_ResumeScript = 0;
@@ -298,7 +309,7 @@ CommandResult Cmd_SetFontPosition(const ScriptCommand& cmd) {
     StateLockGuard lock(g_StateLock);
     EffectSlot& slot = TextSlot();
     slot.p0 = cmd.ints[0];
-    slot.p1 = g_ScreenHeight - g_CellAdvance - cmd.ints[1];
+    slot.p1 = Saturate(int64_t{g_ScreenHeight} - g_CellAdvance - cmd.ints[1]);
     g_FontPositionSet = 1;
     g_FontPosition = {slot.p0, slot.p1};
     WindowButton& record = g_WindowButtons[WB_FONT_POSITION];

@@ -27,6 +27,11 @@ constexpr int32_t NAME_KIND_FADING_OUT = 4;
 // Cells the reveal shows at most: "SetMessage" keeps 79, longer texts and "AddMessage" 78.
 constexpr int32_t REVEAL_CELL_LIMIT = 78;
 
+// The source cell of name `nameId` on a name plate of width x height cells, five names a
+// row: computed wide and held to the int32 range, so every id gives a defined cell.
+void NamePlateSource(int32_t nameId, int32_t width, int32_t height, int32_t* sourceX,
+                     int32_t* sourceY);
+
 // Fills g_TextImage, the colour the text mask is laid through, with one colour.
 void FillTextImage(uint8_t blue, uint8_t green, uint8_t red);
 
