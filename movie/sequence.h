@@ -25,6 +25,10 @@ bool TickMovieLoop();
 // and the background then keep what they hold).
 constexpr int32_t SEQUENCE_NOT_DECODED = -1;
 int32_t DecodeSequenceFrame(uint8_t* destination, int32_t frame);
+// Until clips are decoded, a clip of `frames` frames that draws nothing can stand in for the
+// selected one (0: none, DecodeSequenceFrame decodes nothing), so that what the compositor
+// does at the end of a clip can be run.
+void SetStandInClip(int32_t frames);
 // The last frame number of the selected clip.
 int32_t GetSequenceFrameCount();
 // Counts one end of a looping clip.

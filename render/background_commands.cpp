@@ -74,12 +74,30 @@ void ClearRandomSequence() {
     std::memset(RandomSequence, 0, sizeof RandomSequence);
 }
 
-bool SetRuleKind(const int32_t (&table)[5], int32_t argument, int32_t& kind) {
-    if (argument < 0 || argument > 4) {
-        return false; // the kind stays as it was
+bool KnownRuleKind(int32_t argument) {
+    return argument >= 0 && argument <= 4;
+}
+
+// The rule fade's kind for a rule kind argument. An argument the table does not know gives 0,
+// which the background fade's first step ends at once (the screen fades use their instant
+// path for it instead).
+int32_t RuleKind(const int32_t (&table)[5], int32_t argument) {
+    return KnownRuleKind(argument) ? table[argument] : 0;
+}
+
+// Loads background `picture` into g_BackgroundBuffer and remembers that it holds it (under
+// the lock, so that no composed frame taken into the buffer comes in between).
+void LoadBackground(int32_t picture) {
+    StateLockGuard lock(g_StateLock);
+    if (LoadBackgroundPicture(g_BackgroundBuffer, 0, picture)) {
+        NoteBackgroundPicture(picture);
     }
-    kind = table[argument];
-    return true;
+}
+
+// The rule fades of the screen fade picture run at once when effects are instant, when Ctrl
+// is held and the kind is one that may be hurried, or when the kind names no rule fade.
+bool ScreenFadeAtOnce(int32_t ruleKind) {
+    return g_InstantEffects != 0 || (IsCtrlHeld() && ruleKind < 3) || !KnownRuleKind(ruleKind);
 }
 
 bool Hurried(int32_t ruleKind) {
@@ -233,8 +251,10 @@ CommandResult Cmd_SetBackGround(const ScriptCommand& cmd) {
     const int32_t picture = cmd.ints[0];
     const int32_t speedClass = cmd.ints[1];
     EffectSlot& background = Slot(FX_BACKGROUND);
-    if (background.id != picture || picture == PICTURE_ALWAYS_RELOADED) {
-        LoadBackgroundPicture(g_BackgroundBuffer, 0, picture);
+    // Record 1's id names the picture shown, which the buffer need not hold (id 0 is also
+    // "no background"): what the buffer holds decides the reload.
+    if (!BackgroundHoldsPicture(picture) || picture == PICTURE_ALWAYS_RELOADED) {
+        LoadBackground(picture);
     }
     StateLockGuard lock(g_StateLock);
     background.id = picture;
@@ -256,6 +276,7 @@ CommandResult Cmd_EraseBackGround(const ScriptCommand& cmd) {
     StateLockGuard lock(g_StateLock);
     EffectSlot& background = Slot(FX_BACKGROUND);
     background.id = 0;
+    ForgetBackgroundPicture();
     return FadeOutRecord(FX_BACKGROUND, speedClass);
 }
 
@@ -267,6 +288,8 @@ CommandResult Cmd_ChangeBackGround(const ScriptCommand& cmd) {
     ClearScreenBytes(g_OverlayMask);
     ClearRandomSequence();
     LoadBackgroundPicture(g_OverlayImage, 0, picture);
+    // The cross-fade or wipe ends by handing the overlay to the background.
+    ForgetBackgroundPicture();
     EffectSlot& incoming = Slot(FX_INCOMING_BACKGROUND);
     Slot(FX_BACKGROUND).id = picture;
     StoreField(incoming.level, 0);
@@ -297,21 +320,25 @@ CommandResult Cmd_EffectBackGround(const ScriptCommand& cmd) {
     const int32_t picture = cmd.ints[0];
     StateLockGuard lock(g_StateLock);
     if (Hurried(cmd.ints[3])) {
-        LoadBackgroundPicture(g_OverlayImage, 0, picture);
+        const bool loaded = LoadBackgroundPicture(g_OverlayImage, 0, picture);
         CopyScreen(g_BackgroundBuffer, g_OverlayImage);
+        if (loaded) {
+            NoteBackgroundPicture(picture);
+        } else {
+            ForgetBackgroundPicture();
+        }
         Slot(FX_BACKGROUND).id = picture;
         return CMD_CONTINUE;
     }
     LoadBackgroundPicture(g_OverlayImage, 0, picture);
+    ForgetBackgroundPicture(); // the fade draws into the background
     LoadBackgroundPicture(g_RuleMask, 1, cmd.ints[1]);
     ClearScreenBytes(g_OverlayMask);
     Slot(FX_BACKGROUND).id = picture;
     EffectSlot& rule = Slot(FX_RULE_FADE);
     StoreField(rule.level, 255);
     rule.speed = cmd.ints[2];
-    int32_t kind = rule.kind;
-    SetRuleKind(RULE_KINDS_REVEAL, cmd.ints[3], kind);
-    StoreField(rule.kind, kind);
+    StoreField(rule.kind, RuleKind(RULE_KINDS_REVEAL, cmd.ints[3]));
     g_ResumeScript = 0;
     g_ActiveEffect = FX_RULE_FADE;
     return CMD_YIELD;
@@ -324,6 +351,7 @@ CommandResult Cmd_SetBGRandam(const ScriptCommand& cmd) {
         return CMD_YIELD; // nothing to pick: nothing is armed
     }
     LoadBackgroundPicture(g_OverlayImage, 0, picture);
+    ForgetBackgroundPicture(); // the cross-fade ends by handing the overlay to the background
     g_ResumeScript = 0;
     g_ActiveEffect = FX_INCOMING_BACKGROUND;
     StoreField(Slot(FX_INCOMING_BACKGROUND).level, 0);
@@ -335,12 +363,11 @@ CommandResult Cmd_EffectBGRandam(const ScriptCommand& cmd) {
     StateLockGuard lock(g_StateLock);
     LoadBackgroundPicture(g_RuleMask, 1, cmd.ints[4]);
     ClearScreenBytes(g_OverlayMask);
+    ForgetBackgroundPicture(); // the fade draws into the background
     EffectSlot& rule = Slot(FX_RULE_FADE);
     StoreField(rule.level, 255);
     rule.speed = cmd.ints[6];
-    int32_t kind = rule.kind;
-    SetRuleKind(RULE_KINDS_REVEAL, cmd.ints[5], kind);
-    StoreField(rule.kind, kind);
+    StoreField(rule.kind, RuleKind(RULE_KINDS_REVEAL, cmd.ints[5]));
     g_ResumeScript = 0;
     g_ActiveEffect = FX_RULE_FADE;
     // Without a pick the rule fade runs over what g_OverlayImage holds.
@@ -420,12 +447,13 @@ CommandResult Cmd_ScrollBackGround(const ScriptCommand& cmd) {
     // is shown at once instead.
     const bool slides = direction >= 0 && direction <= 3 && step > 0;
     if (g_InstantEffects != 0 || g_SkipMode != 0 || !slides) {
-        LoadBackgroundPicture(g_BackgroundBuffer, 0, picture);
+        LoadBackground(picture);
         Slot(FX_BACKGROUND).id = picture;
         return CMD_CONTINUE;
     }
     LoadBackgroundPicture(g_OverlayImage, 0, picture);
     StateLockGuard lock(g_StateLock);
+    ForgetBackgroundPicture(); // the slide ends by handing the overlay to the background
     EffectSlot& background = Slot(FX_BACKGROUND);
     background.id = picture;
     StoreField(background.kind, KIND_SLIDE);
@@ -434,24 +462,25 @@ CommandResult Cmd_ScrollBackGround(const ScriptCommand& cmd) {
     slide.p1 = 0;
     StoreField(slide.level, direction + 1);
     slide.speed = step;
+    // The slides start from the screen's edges.
     switch (direction) {
     case 0:
-        slide.p0 = 800;
+        slide.p0 = g_ScreenWidth;
         slide.p2 = 0;
         slide.p3 = 0;
         slide.p4 = 0;
         break;
     case 1:
-        slide.p2 = 800;
+        slide.p2 = g_ScreenWidth;
         slide.p3 = 0;
         slide.p4 = 0;
         break;
     case 2:
         slide.p2 = 0;
-        slide.p3 = 600;
+        slide.p3 = g_ScreenHeight;
         break;
     default:
-        slide.p1 = 600;
+        slide.p1 = g_ScreenHeight;
         slide.p2 = 0;
         slide.p3 = 0;
         break;
@@ -511,7 +540,7 @@ CommandResult Cmd_EffectFadeOut(const ScriptCommand& cmd) {
     const int32_t ruleKind = cmd.ints[3];
     StateLockGuard lock(g_StateLock);
     EffectSlot& fade = Slot(FX_FADE_PICTURE);
-    const bool instant = g_InstantEffects != 0 || (IsCtrlHeld() && ruleKind < 3);
+    const bool instant = ScreenFadeAtOnce(ruleKind);
     if (instant || g_SkipMode != 0) {
         ClearScreenBytes(g_OverlayMask);
         LoadBackgroundPicture(g_OverlayImage, 0, picture);
@@ -529,9 +558,7 @@ CommandResult Cmd_EffectFadeOut(const ScriptCommand& cmd) {
     EffectSlot& overlay = g_EffectParams[FX_FADE_PICTURE];
     overlay.speed = cmd.ints[2];
     StoreField(overlay.level, 255);
-    int32_t kind = overlay.kind;
-    SetRuleKind(RULE_KINDS_REVEAL, ruleKind, kind);
-    StoreField(overlay.kind, kind);
+    StoreField(overlay.kind, RuleKind(RULE_KINDS_REVEAL, ruleKind));
     fade.id = picture;
     g_ResumeScript = 0;
     g_ActiveEffect = FX_FADE_PICTURE;
@@ -542,7 +569,7 @@ CommandResult Cmd_EffectFadeIn(const ScriptCommand& cmd) {
     const int32_t ruleKind = cmd.ints[2];
     StateLockGuard lock(g_StateLock);
     EffectSlot& fade = Slot(FX_FADE_PICTURE);
-    if (g_InstantEffects != 0 || (IsCtrlHeld() && ruleKind < 3)) {
+    if (ScreenFadeAtOnce(ruleKind)) {
         StoreField(fade.kind, 0);
         StoreField(fade.level, 0);
         fade.id = 0;
@@ -558,9 +585,7 @@ CommandResult Cmd_EffectFadeIn(const ScriptCommand& cmd) {
     EffectSlot& overlay = g_EffectParams[FX_FADE_PICTURE];
     StoreField(overlay.level, 0);
     overlay.speed = cmd.ints[1];
-    int32_t kind = overlay.kind;
-    SetRuleKind(RULE_KINDS_CONCEAL, ruleKind, kind);
-    StoreField(overlay.kind, kind);
+    StoreField(overlay.kind, RuleKind(RULE_KINDS_CONCEAL, ruleKind));
     g_ResumeScript = 0;
     g_ActiveEffect = FX_FADE_PICTURE;
     return CMD_YIELD;

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "input/keyboard.h"
+#include "movie/movie_script.h"
 #include "movie/sequence.h"
 #include "platform/random.h"
 #include "render/animation.h"
@@ -139,7 +140,7 @@ void ComposeSequenceBackground(int32_t kind) {
             ends = true;
         }
         if (ends) {
-            g_SequenceCounters.loopActive = 0;
+            g_MovieLoopState.active = 0;
             g_ResumeScript = 1;
             StoreField(background.kind, 1);
         }
@@ -161,6 +162,7 @@ void ComposeSequenceBackground(int32_t kind) {
         }
     }
     BlendFull(g_BackgroundBuffer, g_FrameBuffer, 255);
+    ForgetBackgroundPicture();
 }
 
 void ComposeBackground() {
@@ -410,6 +412,7 @@ bool ComposeIntoBackground() {
     ComposeFrame();
     if (g_FrameBuffer != nullptr && g_BackgroundBuffer != nullptr) {
         std::memcpy(g_BackgroundBuffer, g_FrameBuffer, ScreenBytes());
+        ForgetBackgroundPicture();
     }
     return true;
 }
@@ -428,6 +431,7 @@ bool BakePartsIntoBackground(int32_t count) {
         }
     }
     BlendFull(g_BackgroundBuffer, g_OverlayImage, 255);
+    ForgetBackgroundPicture();
     return true;
 }
 

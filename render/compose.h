@@ -47,7 +47,6 @@ struct SequenceCounters {
     int32_t pickPeriod;                      // clip ends between random picks
     int32_t clipCount;                       // clips to choose among
     int32_t clips[SEQUENCE_CLIP_TABLE_SIZE]; // clip numbers
-    uint8_t loopActive; // the movie-scene loop is active; cleared when the sequence ends
 };
 extern SequenceCounters g_SequenceCounters;
 

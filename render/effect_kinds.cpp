@@ -288,6 +288,7 @@ int32_t SceneSkip(EffectSlot& slot) {
     if (g_BackgroundBuffer != nullptr) {
         std::memset(g_BackgroundBuffer, 0, 4);
     }
+    ForgetBackgroundPicture();
     ClearFrameBufferHead();
     slot.level = 0;
     slot.kind = 0;
@@ -417,6 +418,7 @@ int32_t BlackoutLoad(EffectSlot& slot, bool handOver) {
     }
     StateLockGuard lock(g_StateLock);
     LoadBackgroundPicture(g_BackgroundBuffer, 0, 8);
+    ForgetBackgroundPicture();
     g_GameMode = MODE_BUSY;
     Slot(FX_PARTS_FADE).kind = 0;
     Slot(FX_HIGHLIGHT).kind = 0;
@@ -682,10 +684,12 @@ int32_t DownLevel(int32_t up) {
 
 void CopyOverlayIntoBackground() {
     CopyPicture(g_BackgroundBuffer, g_OverlayImage);
+    ForgetBackgroundPicture();
 }
 
 void SwapBackgroundAndOverlay() {
     std::swap(g_BackgroundBuffer, g_OverlayImage);
+    ForgetBackgroundPicture();
 }
 
 void FinishLayersFadeIn() {

@@ -1,5 +1,6 @@
 #include "render/layers.h"
 
+#include <atomic>
 #include <vector>
 
 #include "archive/pictures.h"
@@ -123,6 +124,22 @@ size_t KnownBufferBytes(const uint8_t* buffer) {
     return 0;
 }
 
+namespace {
+// The picture as a value from 0 to 2^32 - 1, or -1 while the buffer holds no known picture.
+constexpr int64_t NO_BACKGROUND_PICTURE = -1;
+std::atomic<int64_t> s_BackgroundPicture{NO_BACKGROUND_PICTURE};
+} // namespace
+
+void NoteBackgroundPicture(int32_t picture) {
+    s_BackgroundPicture.store(static_cast<uint32_t>(picture), std::memory_order_relaxed);
+}
+void ForgetBackgroundPicture() {
+    s_BackgroundPicture.store(NO_BACKGROUND_PICTURE, std::memory_order_relaxed);
+}
+bool BackgroundHoldsPicture(int32_t picture) {
+    return s_BackgroundPicture.load(std::memory_order_relaxed) == static_cast<uint32_t>(picture);
+}
+
 bool CreateLayerBuffers() {
     g_LayerWidth = g_ScreenWidth == LAYER_SMALL_WIDTH ? LAYER_SMALL_WIDTH : LAYER_MAX_WIDTH;
     g_LayerHeight = g_ScreenWidth == LAYER_SMALL_WIDTH ? LAYER_SMALL_HEIGHT : LAYER_MAX_HEIGHT;
@@ -132,6 +149,7 @@ bool CreateLayerBuffers() {
     for (size_t i = 0; i < LAYER_COUNT; ++i) {
         *LAYER_TABLE[i].pointer = Make(s_LayerStore[i], BytesOf(LAYER_TABLE[i].size));
     }
+    ForgetBackgroundPicture();
     StartRenderThread();
     g_DialogImage = Make(s_DialogStore, g_LayerBytes);
     AllocConfirmBox(); // loads its art into g_DialogImage

@@ -70,6 +70,13 @@ extern uint8_t* g_FrameBuffer;      // the composition target
 extern uint8_t* g_RuleMask;         // grey rule picture of the rule-mask fades
 extern uint8_t* g_DialogImage;      // the confirmation-box art (made after the render thread)
 
+// The background picture g_BackgroundBuffer holds as loaded. Whatever else writes the buffer
+// (a picture taken over from another buffer, a composed frame, a clear) forgets it, and so
+// do the buffers' creation and every game reset; a forgotten picture is reloaded when shown.
+void NoteBackgroundPicture(int32_t picture);
+void ForgetBackgroundPicture();
+bool BackgroundHoldsPicture(int32_t picture);
+
 // Spare screens (null until AllocateSpareScreens).
 extern uint8_t* g_SpareScreens[SPARE_SCREEN_COUNT];
 

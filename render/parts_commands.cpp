@@ -37,10 +37,13 @@ CommandResult Cmd_SetEffect(const ScriptCommand& cmd) {
     shake.p1 = cmd.ints[2];
     shake.speed = 0;
     shake.level = static_cast<int32_t>(TimeGetTime());
-    StoreField(shake.kind, type >= 0 && type < 4 ? SHAKE_KINDS[type] : 0);
+    const bool known = type >= 0 && type < 4;
+    StoreField(shake.kind, known ? SHAKE_KINDS[type] : 0);
     g_ActiveEffect = FX_SHAKE;
     g_ResumeScript = 0;
-    if (g_SkipForbidden == 0 && (IsCtrlHeld() || g_SkipMode != 0)) {
+    // A type that names no shake would arm a wait that nothing ends: it is skipped like a
+    // shake under Ctrl.
+    if (!known || (g_SkipForbidden == 0 && (IsCtrlHeld() || g_SkipMode != 0))) {
         StoreField(shake.kind, 0);
         g_ActiveEffect = 0;
         g_ResumeScript = 1;

@@ -161,6 +161,7 @@ bool ResetGameState() {
     for (int record : FX_RESET_KINDS) {
         StoreField(g_EffectSlots[record].kind, 0);
     }
+    ForgetBackgroundPicture();
     return true;
 }
 

@@ -113,12 +113,12 @@ TEST_F(BackgroundCommandsTest, ChangeBackGroundCrossFadesOrWipes) {
 TEST_F(BackgroundCommandsTest, RuleKindsOfTheRuleFades) {
     const int32_t reveal[] = {0x2, 0x4, 0x12, 0x14, 0x8};
     const int32_t conceal[] = {0x200, 0x400, 0x1200, 0x1400, 0x800};
-    for (int32_t k = 0; k < 6; ++k) {
+    for (int32_t k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
         const int32_t was = 0x4321;
         Record(27).kind = was;
         EXPECT_EQ(RunCommandForTest("EffectBackGround", {1, 0, 9, k}), CMD_YIELD);
-        EXPECT_EQ(Record(27).kind, k < 5 ? reveal[k] : was); // others keep the kind
+        EXPECT_EQ(Record(27).kind, reveal[k]);
         EXPECT_EQ(Record(27).level, 255);
         EXPECT_EQ(Record(27).speed, 9);
         EXPECT_EQ(g_ActiveEffect, 27);
@@ -127,18 +127,46 @@ TEST_F(BackgroundCommandsTest, RuleKindsOfTheRuleFades) {
         Record(10).kind = 0;
         g_EffectParams[10].kind = was;
         EXPECT_EQ(RunCommandForTest("EffectFadeOut", {2, 0, 5, k}), CMD_YIELD);
-        EXPECT_EQ(g_EffectParams[10].kind, k < 5 ? reveal[k] : was);
+        EXPECT_EQ(g_EffectParams[10].kind, reveal[k]);
         EXPECT_EQ(g_EffectParams[10].level, 255);
         EXPECT_EQ(Record(10).id, 2);
         EXPECT_EQ(g_ActiveEffect, 10);
 
         g_EffectParams[10].kind = was;
         EXPECT_EQ(RunCommandForTest("EffectFadeIn", {0, 6, k}), CMD_YIELD);
-        EXPECT_EQ(g_EffectParams[10].kind, k < 5 ? conceal[k] : was);
+        EXPECT_EQ(g_EffectParams[10].kind, conceal[k]);
         EXPECT_EQ(g_EffectParams[10].level, 0);
         EXPECT_EQ(g_EffectParams[10].speed, 6);
         EXPECT_EQ(Record(10).kind, 0);
         EXPECT_EQ(Record(10).id, 0);
+    }
+    // A kind outside the table fades at once: the background fade gets no step of its own
+    // (its first step ends it), the screen fades take their instant path and arm nothing.
+    for (int32_t k : {5, -1, 99}) {
+        SCOPED_TRACE(k);
+        Record(27).kind = 0x4321;
+        EXPECT_EQ(RunCommandForTest("EffectBackGround", {1, 0, 9, k}), CMD_YIELD);
+        EXPECT_EQ(Record(27).kind, 0);
+        EXPECT_EQ(g_ActiveEffect, 27);
+
+        g_ActiveEffect = 0;
+        g_ResumeScript = 1;
+        Record(10).kind = 0;
+        g_EffectParams[10].kind = 0;
+        EXPECT_EQ(RunCommandForTest("EffectFadeOut", {2, 0, 5, k}), CMD_CONTINUE);
+        EXPECT_EQ(Record(10).kind, 1);
+        EXPECT_EQ(Record(10).level, 255);
+        EXPECT_EQ(Record(10).id, 0);
+        EXPECT_EQ(g_EffectParams[10].kind, 0);
+        EXPECT_EQ(g_ActiveEffect, 0);
+        EXPECT_EQ(g_ResumeScript, 1);
+
+        EXPECT_EQ(RunCommandForTest("EffectFadeIn", {0, 6, k}), CMD_CONTINUE);
+        EXPECT_EQ(Record(10).kind, 0);
+        EXPECT_EQ(Record(10).level, 0);
+        EXPECT_EQ(g_EffectParams[10].kind, 0);
+        EXPECT_EQ(g_ActiveEffect, 0);
+        EXPECT_EQ(g_ResumeScript, 1);
     }
 }
 
@@ -347,8 +375,9 @@ struct ScrollCase {
 };
 
 TEST_F(BackgroundCommandsTest, ScrollBackGroundArmsTheSlide) {
+    // The fixture's screen is 640 x 480: the slides start from its edges.
     const ScrollCase cases[] = {
-        {0, 800, 0, 0, 0}, {1, 0, 0, 800, 0}, {2, 0, 0, 0, 600}, {3, 0, 600, 0, 0}};
+        {0, 640, 0, 0, 0}, {1, 0, 0, 640, 0}, {2, 0, 0, 0, 480}, {3, 0, 480, 0, 0}};
     for (const ScrollCase& c : cases) {
         SCOPED_TRACE(c.direction);
         std::memset(g_EffectSlots, 0, sizeof g_EffectSlots);

@@ -2,11 +2,11 @@
 // for the effect and resumes on the frame the timing rule gives.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "render/effects.h"
 #include "tests/compose_fixture.h"
+#include "tests/play_fixture.h"
 #include "tools/kit/script_image.h"
 #include "tools/kit/system_ini.h"
 #include "tools/play/player.h"
@@ -25,21 +25,6 @@ int32_t FramesToEnd(int32_t speed) {
             return j;
         }
     }
-}
-
-// The frame of the n-th trace line (from 0) that runs `name`, or -2 when there is none.
-int32_t FrameOf(const std::string& trace, const std::string& name, int n = 0) {
-    std::istringstream lines(trace);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        int32_t frame = 0;
-        std::string command;
-        if (fields >> frame >> command && command == name && n-- == 0) {
-            return frame;
-        }
-    }
-    return -2;
 }
 
 TEST(ComposeResume, ScriptFadesResumeOnTheComputedFrame) {

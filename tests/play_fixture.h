@@ -1,5 +1,7 @@
 #pragma once
 // A small game folder built with the data kit: "System.ini" and the two script images.
+#include <cstdint>
+#include <sstream>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -57,6 +59,21 @@ inline bool WriteFixtureGame(const TempDir& dir, bool systemIni = true, bool sys
         return false;
     }
     return true;
+}
+
+// The frame of the n-th trace line (from 0) that runs `name`, or -2 when there is none.
+inline int32_t FrameOf(const std::string& trace, const std::string& name, int n = 0) {
+    std::istringstream lines(trace);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        int32_t frame = 0;
+        std::string command;
+        if (fields >> frame >> command && command == name && n-- == 0) {
+            return frame;
+        }
+    }
+    return -2;
 }
 
 // A run of the fixture folder for `frames` frames, with its lock files kept in the folder.

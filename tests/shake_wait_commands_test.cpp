@@ -39,8 +39,11 @@ TEST_F(ShakeWaitTest, ShakeTypesAndAmplitudes) {
     struct Case {
         int32_t type, amplitude;
         int32_t kind, pixels;
-    } cases[] = {{0, 0, 0x1000000, 4}, {1, 1, 0x2000000, 8}, {2, 2, 0x4000000, 16},
-                 {3, 0, 0x8000000, 4}, {4, 3, 0, 0},         {-1, -1, 0, 0}};
+    } cases[] = {{0, 0, 0x1000000, 4},
+                 {1, 1, 0x2000000, 8},
+                 {2, 2, 0x4000000, 16},
+                 {3, 0, 0x8000000, 4},
+                 {0, 3, 0x1000000, 0}};
     for (const Case& c : cases) {
         g_EffectSlots[FX_SHAKE].p3 = 99; // cleared by the command
         EXPECT_EQ(RunCommandForTest("SetEffect", {c.type, c.amplitude, 600}), CMD_CONTINUE);
@@ -52,6 +55,17 @@ TEST_F(ShakeWaitTest, ShakeTypesAndAmplitudes) {
         EXPECT_EQ(shake.level, 1000);
         EXPECT_EQ(g_ActiveEffect, FX_SHAKE);
         EXPECT_EQ(g_ResumeScript.load(), 0);
+    }
+}
+
+TEST_F(ShakeWaitTest, ATypeWithoutAShakeNeitherShakesNorWaits) {
+    g_SkipForbidden = 1; // not even where skipping is forbidden
+    for (int32_t type : {4, -1, 1000}) {
+        g_ResumeScript = 1;
+        EXPECT_EQ(RunCommandForTest("SetEffect", {type, 1, 600}), CMD_CONTINUE);
+        EXPECT_EQ(g_EffectSlots[FX_SHAKE].kind, 0) << "type " << type;
+        EXPECT_EQ(g_ActiveEffect, 0) << "type " << type;
+        EXPECT_EQ(g_ResumeScript.load(), 1) << "type " << type;
     }
 }
 

@@ -1,5 +1,4 @@
 #include "tools/play/player.h"
-#include "render/compose.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -137,18 +136,12 @@ void PlacePointerForFirstFrame(const std::vector<PlayInput>& inputs) {
     }
 }
 
-// Writes the composed frame as it stands to each PNG asked for at frame f.
+// Writes frame f, as composed after it ran, to each PNG asked for at that frame.
 bool WritePngsFor(const PlayOptions& options, int32_t f, std::string* trace) {
     bool ok = true;
-    bool composed = false;
     for (const PlayPng& png : options.pngs) {
         if (png.frame != f) {
             continue;
-        }
-        if (!composed) {
-            // The render thread is off: the frame is composed here, at this frame's time.
-            ComposeFrameNow();
-            composed = true;
         }
         std::string error;
         if (g_FrameBuffer == nullptr ||
@@ -246,6 +239,12 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
         TraceNewBoxes();
         TraceNewMessage();
         r.framesRun = f + 1;
+        // The render thread is off: every frame is composed here, once, after it ran (while
+        // rendering is enabled, as the thread would), so what advances while composing
+        // (slides, shakes, frame sequences) keeps its pace whether or not a PNG is asked for.
+        if (g_RenderEnabled != 0) {
+            ComposeFrameNow();
+        }
         WritePngsFor(options, f, trace);
     }
     r.quit = g_QuitRequest != 0;
