@@ -206,30 +206,35 @@ TEST(EnginePictures, StartUpPutsTheIconOnTheWindowAndSetsTheCursor) {
     EXPECT_EQ(log.cursorRgba, PixelsOf(*cursor));
 }
 
-// Every composed frame asks for the engine's cursor; the player's loop puts it up.
+// Every composed frame asks for the engine's cursor; the player's loop puts it up. The player
+// composes each frame it runs, whether or not a PNG is written from it.
 TEST(EnginePictures, EveryComposedFrameAsksForTheCursor) {
     struct Case {
         const char* what;
-        std::vector<int32_t> composedFrames; // frames written as PNG, so composed
+        int32_t frames;
+        std::vector<int32_t> pngFrames;
     };
     const Case cases[] = {
-        {"no frame composed", {}},
-        {"three frames composed", {0, 1, 2}},
+        {"one frame", 1, {}},
+        {"four frames", 4, {}},
+        {"four frames, three written", 4, {0, 1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         ASSERT_TRUE(WriteFixtureGame(dir));
-        PlayOptions options = FixtureOptions(dir, 4);
-        for (int32_t f : c.composedFrames) {
+        PlayOptions options = FixtureOptions(dir, c.frames);
+        for (int32_t f : c.pngFrames) {
             options.pngs.push_back({f, dir / ("frame" + std::to_string(f) + ".png")});
         }
         const WindowPictureLog before = WindowPictures();
-        EXPECT_EQ(PlayGame(options, nullptr), 0);
+        PlayResult result;
+        EXPECT_EQ(PlayGame(options, nullptr, &result), 0);
         const WindowPictureLog log = WindowPictures();
-        EXPECT_EQ(log.cursorRequests - before.cursorRequests, c.composedFrames.size());
+        const uint64_t composed = static_cast<uint64_t>(result.framesRun);
+        EXPECT_EQ(log.cursorRequests - before.cursorRequests, composed);
         // Each request is put up by the next loop turn's present, besides the start-up's own.
-        EXPECT_GE(log.cursorsPutUp - before.cursorsPutUp, c.composedFrames.size());
+        EXPECT_GE(log.cursorsPutUp - before.cursorsPutUp, composed - 1);
     }
 }
 
