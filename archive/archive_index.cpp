@@ -51,9 +51,17 @@ bool Locate(uint64_t size, ArchiveKind kind, uint32_t n, ArchiveItem* item, Read
         base = next + INDEX_ENTRY_BYTES;
     }
     item->start = base + startOffset;
-    item->toEnd = kind == ARCHIVE_KIND_A && endOffset == INDEX_TERMINATOR_OFFSET;
-    item->end = item->toEnd ? size : base + endOffset;
-    return item->start <= item->end && item->end <= size;
+    if (item->start > size) {
+        return false;
+    }
+    // An end past the data or before the start tells nothing: the item then runs to the end
+    // of the data, like the one before the kind-A terminator.
+    const bool last = kind == ARCHIVE_KIND_A && endOffset == INDEX_TERMINATOR_OFFSET;
+    const uint64_t end = base + endOffset;
+    item->clipped = !last && (end < item->start || end > size);
+    item->toEnd = last || item->clipped;
+    item->end = item->toEnd ? size : end;
+    return true;
 }
 
 } // namespace
@@ -109,9 +117,9 @@ ArchiveReadResult ReadArchiveItem(const char* name, ArchiveKind kind, int32_t n,
         if (bytes > capacity && item.toEnd) {
             bytes = capacity;
         }
-        if (bytes <= capacity && std::fseek(file, static_cast<long>(item.start), SEEK_SET) == 0 &&
-            std::fread(buffer, 1, bytes, file) == bytes) {
-            *length = bytes;
+        // A read that comes up short gives what it got.
+        if (bytes <= capacity && std::fseek(file, static_cast<long>(item.start), SEEK_SET) == 0) {
+            *length = std::fread(buffer, 1, bytes, file);
             result = ARCHIVE_READ_OK;
         }
     }

@@ -22,17 +22,18 @@ uint32_t ConvertIndexDigits(const uint8_t* digits);
 // The eight characters as stored are all 'f'.
 bool IsIndexTerminator(const uint8_t* digits);
 
-// Where an item lies: bytes [start, end) of the file or image. An item whose next entry is
-// the kind-A terminator runs to the end of the data (toEnd).
+// Where an item lies: bytes [start, end) of the file or image. toEnd: the item runs to the end
+// of the data, because the kind-A terminator follows it or because its stored end lies past
+// the data or before its start (clipped); a reader then bounds it by its buffer.
 struct ArchiveItem {
     uint64_t start;
     uint64_t end;
     bool toEnd;
+    bool clipped;
 };
 
 // Finds item n. False when the index ends first (a kind-A index without a terminator, an
-// entry beyond the data) or when the item's end lies before its start or past the end of
-// the data.
+// entry beyond the data) or when the item starts past the end of the data.
 bool LocateArchiveItem(FILE* file, uint64_t fileSize, ArchiveKind kind, uint32_t n,
                        ArchiveItem* item);
 bool LocateMemoryItem(const uint8_t* image, size_t size, ArchiveKind kind, uint32_t n,
@@ -44,11 +45,12 @@ uint64_t ArchiveFileSize(FILE* file);
 enum ArchiveReadResult {
     ARCHIVE_READ_OK = 0,
     ARCHIVE_NOT_OPENED = 1, // the file is missing: the caller shows its error box
-    ARCHIVE_BAD_ITEM = 2,   // no such item, a broken entry, longer than the buffer, short read
+    ARCHIVE_BAD_ITEM = 2,   // no such item, an item past the file, longer than the buffer
 };
 
 // Opens the data file `name`, reads item n into buffer (at most capacity bytes), closes it.
-// An item longer than capacity is refused, except one that runs to the end of a kind-A file,
-// which is read as far as the buffer goes. *length receives the bytes read.
+// An item longer than capacity is refused, except one that runs to the end of the file (see
+// ArchiveItem), which is read as far as the buffer goes. *length receives the bytes read,
+// fewer than the item's when the read comes up short.
 ArchiveReadResult ReadArchiveItem(const char* name, ArchiveKind kind, int32_t n, uint8_t* buffer,
                                   size_t capacity, size_t* length);

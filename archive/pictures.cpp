@@ -152,10 +152,11 @@ template <typename Reader, typename Sink> size_t DecodeRuns(Reader& in, Sink& ou
     return written;
 }
 
-// Pixels a destination can take: the wanted count, bounded by the buffer's known size.
+// Pixels a destination can take: the wanted count, bounded by the buffer's size. A buffer of
+// size 0, or one whose size is not known, takes nothing.
 size_t BoundPixels(const uint8_t* buffer, size_t pixels) {
-    const size_t known = KnownBufferBytes(buffer);
-    return known != 0 && known / 3 < pixels ? known / 3 : pixels;
+    const size_t room = KnownBufferBytes(buffer) / 3;
+    return room < pixels ? room : pixels;
 }
 
 size_t PictureSize(int32_t width, int32_t height) {
@@ -169,8 +170,8 @@ size_t PictureSize(int32_t width, int32_t height) {
 void LoadColourAlpha(const char* archive, uint32_t errorCode, int32_t n, uint8_t* colour,
                      uint8_t* alpha, int32_t width, int32_t height) {
     size_t length = 0;
-    const ArchiveReadResult read =
-        ReadArchiveItem(archive, ARCHIVE_KIND_B, n, g_ReadBuffer, g_WideLayerBytes, &length);
+    const ArchiveReadResult read = ReadArchiveItem(archive, ARCHIVE_KIND_B, n, g_ReadBuffer,
+                                                   KnownBufferBytes(g_ReadBuffer), &length);
     if (read == ARCHIVE_NOT_OPENED) {
         ReportArchiveOpenError(errorCode);
         return;
@@ -282,10 +283,12 @@ void SlideshowLoaderThread(int32_t n) {
     }
     ArchiveItem item{};
     const uint64_t size = ArchiveFileSize(file);
+    // The stream is read until the picture is full or the file ends: the item's end (the next
+    // entry) is not needed.
     if (n >= 0 && g_PictureA != nullptr &&
         LocateArchiveItem(file, size, ARCHIVE_KIND_A, static_cast<uint32_t>(n), &item) &&
         std::fseek(file, static_cast<long>(item.start), SEEK_SET) == 0) {
-        FileReader in{file, item.end - item.start};
+        FileReader in{file, size - item.start};
         BackgroundSink out{g_PictureA};
         DecodeRuns(in, out, BoundPixels(g_PictureA, ScreenBytes() / 3));
     }

@@ -51,7 +51,8 @@ void LoadNamePlatePicture(int32_t n, uint8_t* colour, uint8_t* alpha);
 bool LoadRawFrame(int32_t n, uint8_t* destination);
 
 // The slideshow's loader: decodes background n of "Data00.odn" into g_PictureA, reading the
-// file byte by byte, without the lock.
+// file byte by byte until the picture is full or the file ends (the next entry is not
+// needed), without the lock.
 void SlideshowLoaderThread(int32_t n);
 // Starts SlideshowLoaderThread(n) on its own thread, after joining the previous loader.
 void StartSlideshowLoader(int32_t n);

@@ -59,28 +59,44 @@ bool Inside(const std::string& real, const std::string& root) {
            real[root.size()] == '/';
 }
 
-bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
+// The first byte of a two-byte CP932 character. The byte after it is that character's second
+// half, whatever its value: never a separator and never a letter to fold ("\x83\x5c" is one
+// character, not "\x83" and a backslash).
+bool IsCp932Lead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+unsigned char FoldAscii(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// a (an entry of a folder) equals the name b without regard to ASCII case. When b is CP932
+// text, both bytes of each of its two-byte characters must be equal as they are. (UTF-8 text
+// has no bytes below 0x80 inside its characters, so it is folded byte by byte.)
+bool AsciiEqualNoCase(std::string_view a, std::string_view b, bool cp932) {
     if (a.size() != b.size()) {
         return false;
     }
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z') {
-            x = static_cast<unsigned char>(x - 'A' + 'a');
+    for (size_t i = 0; i < b.size(); ++i) {
+        const unsigned char x = static_cast<unsigned char>(a[i]);
+        const unsigned char y = static_cast<unsigned char>(b[i]);
+        if (cp932 && IsCp932Lead(y) && i + 1 < b.size()) {
+            if (x != y || a[i + 1] != b[i + 1]) {
+                return false;
+            }
+            ++i;
+            continue;
         }
-        if (y >= 'A' && y <= 'Z') {
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        }
-        if (x != y) {
+        if (FoldAscii(x) != FoldAscii(y)) {
             return false;
         }
     }
     return true;
 }
 
-// Splits a data name on '\' and '/'. False for a name that could leave the game folder or
-// names nothing: absolute names, a drive prefix, empty, "." or ".." components.
+// Splits a data name on '\' and '/' outside two-byte CP932 characters. False for a name that
+// could leave the game folder or names nothing: absolute names, a drive prefix, empty, "." or
+// ".." components.
 bool SplitName(const char* name, std::vector<std::string>* parts) {
     if (name == nullptr || name[0] == 0 || name[0] == '\\' || name[0] == '/') {
         return false;
@@ -93,6 +109,11 @@ bool SplitName(const char* name, std::vector<std::string>* parts) {
     parts->clear();
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && IsCp932Lead(static_cast<unsigned char>(text[i]))) {
+            // The second byte of the character (a backslash in many of them) stays in the part.
+            i += i + 1 < text.size() ? 1 : 0;
+            continue;
+        }
         if (i == text.size() || text[i] == '\\' || text[i] == '/') {
             std::string part(text.substr(start, i - start));
             if (part.empty() || part == "." || part == "..") {
@@ -137,7 +158,8 @@ std::string MatchEntry(const std::string& folder, const std::string& component) 
         if (name == "." || name == "..") {
             continue;
         }
-        if (AsciiEqualNoCase(name, component) || (hasUtf8 && AsciiEqualNoCase(name, utf8))) {
+        if (AsciiEqualNoCase(name, component, true) ||
+            (hasUtf8 && AsciiEqualNoCase(name, utf8, false))) {
             if (best.empty() || name < std::string_view(best)) {
                 best = std::string(name);
             }

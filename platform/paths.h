@@ -1,7 +1,8 @@
 #pragma once
 // Data file names as the game writes them ("Snd\data00.odn", any letter case, CP932 bytes)
-// resolved to files inside the game folder. Nothing outside the game folder is ever reached:
-// absolute names and ".." components do not resolve.
+// resolved to files inside the game folder. The second byte of a two-byte CP932 character is
+// part of that character: never a separator, never a letter to fold. Nothing outside the game
+// folder is ever reached: absolute names and ".." components do not resolve.
 #include <cstdint>
 #include <cstdio>
 #include <string>

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "archive/pictures.h"
+#include "render/compose.h"
 #include "render/effects.h"
 #include "render/layout.h"
 #include "render/render_thread.h"
@@ -70,6 +71,8 @@ std::vector<uint8_t> s_DialogStore;
 std::vector<uint8_t> s_SpareStore[SPARE_SCREEN_COUNT];
 std::vector<uint8_t> s_FreeSpriteImageStore;
 std::vector<uint8_t> s_FreeSpriteMaskStore;
+const uint8_t* s_BorrowedBuffer = nullptr;
+size_t s_BorrowedBytes = 0;
 
 size_t BytesOf(LayerSize size) {
     switch (size) {
@@ -85,9 +88,11 @@ size_t BytesOf(LayerSize size) {
     return 0;
 }
 
+// A new zero-filled block of `bytes` in place of the store's old one (which is released, so a
+// smaller size never leaves a larger block behind); null for 0 bytes.
 uint8_t* Make(std::vector<uint8_t>& store, size_t bytes) {
-    store.assign(bytes, 0);
-    return store.data();
+    store = std::vector<uint8_t>(bytes, 0);
+    return bytes == 0 ? nullptr : store.data();
 }
 
 void Free(std::vector<uint8_t>& store, uint8_t** pointer) {
@@ -105,23 +110,36 @@ size_t KnownBufferBytes(const uint8_t* buffer) {
     if (buffer == nullptr) {
         return 0;
     }
-    for (size_t i = 0; i < LAYER_COUNT; ++i) {
-        if (*LAYER_TABLE[i].pointer == buffer) {
-            return s_LayerStore[i].size();
+    // The size of the block the pointer starts, found by the store that holds it (a layer
+    // pointer that a test points elsewhere is not its layer).
+    auto holds = [buffer](const std::vector<uint8_t>& store) {
+        return !store.empty() && store.data() == buffer;
+    };
+    for (const std::vector<uint8_t>& store : s_LayerStore) {
+        if (holds(store)) {
+            return store.size();
         }
     }
-    if (buffer == g_DialogImage) {
-        return s_DialogStore.size();
-    }
-    for (int i = 0; i < SPARE_SCREEN_COUNT; ++i) {
-        if (buffer == g_SpareScreens[i]) {
-            return s_SpareStore[i].size();
+    for (const std::vector<uint8_t>& store : s_SpareStore) {
+        if (holds(store)) {
+            return store.size();
         }
     }
-    if (buffer == g_FreeSpriteImage || buffer == g_FreeSpriteMask) {
-        return g_FreeSpriteBytes;
+    for (const std::vector<uint8_t>* store :
+         {&s_DialogStore, &s_FreeSpriteImageStore, &s_FreeSpriteMaskStore}) {
+        if (holds(*store)) {
+            return store->size();
+        }
     }
-    return 0;
+    if (buffer == g_OverlayPictureImage || buffer == g_OverlayPictureMask) {
+        return g_OverlayPictureBytes;
+    }
+    return buffer == s_BorrowedBuffer ? s_BorrowedBytes : 0;
+}
+
+void SetBorrowedBufferForTest(const uint8_t* buffer, size_t bytes) {
+    s_BorrowedBuffer = buffer;
+    s_BorrowedBytes = buffer == nullptr ? 0 : bytes;
 }
 
 namespace {
@@ -194,6 +212,7 @@ bool AllocateSpareScreens() {
 }
 
 bool AllocateFreeSpriteBuffers(int32_t width, int32_t height) {
+    StateLockGuard lock(g_StateLock);
     width = width < 0 ? 0 : (width > FREE_SPRITE_MAX_SIDE ? FREE_SPRITE_MAX_SIDE : width);
     height = height < 0 ? 0 : (height > FREE_SPRITE_MAX_SIDE ? FREE_SPRITE_MAX_SIDE : height);
     g_FreeSpriteBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 3;

@@ -101,13 +101,18 @@ void ClearFrameBufferHead();
 // Eight 1,440,000-byte buffers for "SetSpriteEx" (kept when they exist already). Returns true.
 bool AllocateSpareScreens();
 // The free-sprite image and mask at width x height (each clamped to 0..FREE_SPRITE_MAX_SIDE),
-// replacing earlier ones; stores the size into the free-sprite record (g_EffectParams[2] p4,
-// p5). Returns true.
+// replacing and releasing earlier ones (both null when the size is 0); stores the size into
+// the free-sprite record (g_EffectParams[2] p4, p5), under the state lock. Returns true.
 bool AllocateFreeSpriteBuffers(int32_t width, int32_t height);
 
-// Size in bytes of a buffer of this file (a layer, a spare screen, the free sprite), or 0
-// for any other pointer. The picture loaders bound their output by it.
+// Size in bytes of a buffer that the picture loaders may write: a layer, a spare screen, the
+// free sprite or the overlay picture. 0 for a null pointer or any other pointer. The loaders
+// write at most this many bytes, so they write nothing into a buffer of size 0 or into one
+// this list does not hold.
 size_t KnownBufferBytes(const uint8_t* buffer);
+// Test seam: one buffer of the caller's own (standing in for a layer) that KnownBufferBytes
+// reports as `bytes` long; null forgets it.
+void SetBorrowedBufferForTest(const uint8_t* buffer, size_t bytes);
 
 // Byte offset of screen pixel (x, y), y counted from the top, in a W x H layer.
 inline size_t PixelOffset(int32_t x, int32_t y) {

@@ -7,6 +7,7 @@
 #include "platform/codec.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
+#include "render/layers.h"
 #include "shell/explore.h"
 #include "shell/game_state.h"
 #include "shell/strings.h"
@@ -134,7 +135,9 @@ CommandResult Cmd_SetSpriteEx(const ScriptCommand&) {
     return CMD_YIELD;
 }
 
-CommandResult Cmd_CreateFreeSpace(const ScriptCommand&) {
+// Makes the free sprite's image and mask at width i0 x height i1 (a size of 0 holds nothing).
+CommandResult Cmd_CreateFreeSpace(const ScriptCommand& cmd) {
+    AllocateFreeSpriteBuffers(cmd.ints[0], cmd.ints[1]);
     return CMD_YIELD;
 }
 

@@ -99,6 +99,7 @@ TEST_F(ArchiveReadTest, KindBAndEmptyItems) {
 }
 
 // Hand-made broken indexes: each request fails cleanly instead of looping or reading past.
+// (Entries whose end alone is broken are read to the end of the file: archive_bounds_test.)
 TEST_F(ArchiveReadTest, BrokenEntriesFailCleanly) {
     const std::string data = "0123456789abcdefghij";
     struct Case {
@@ -113,10 +114,6 @@ TEST_F(ArchiveReadTest, BrokenEntriesFailCleanly) {
          ARCHIVE_KIND_A, 0, 100},
         {"kind A terminator-less, last entry", KitBuildArchiveA({"ab", "cd"}, {false, false}),
          ARCHIVE_KIND_A, 1, 100},
-        {"end before start", KitIndexEntry("0", 40) + KitIndexEntry("1", 36) + data + data,
-         ARCHIVE_KIND_B, 0, 100},
-        {"end past the end of the file", KitIndexEntry("0", 32) + KitIndexEntry("1", 4000) + data,
-         ARCHIVE_KIND_B, 0, 10000},
         {"start past the end of the file",
          KitIndexEntry("0", 4000) + KitIndexEntry("1", 4004) + data, ARCHIVE_KIND_B, 0, 10000},
         {"longer than the buffer", KitIndexEntry("0", 32) + KitIndexEntry("1", 52) + data,
@@ -124,10 +121,6 @@ TEST_F(ArchiveReadTest, BrokenEntriesFailCleanly) {
         {"entry beyond the index in a short file", KitIndexEntry("0", 16), ARCHIVE_KIND_B, 0, 100},
         {"negative entry", KitBuildArchiveB({"x"}), ARCHIVE_KIND_B, -1, 100},
         {"the terminator itself", KitBuildArchiveA({"x"}), ARCHIVE_KIND_A, 1, 100},
-        {"explicit kind-A end past the file",
-         KitIndexEntry("0", 0) + KitIndexEntry("1", 900) + std::string(8, ' ') +
-             std::string(8, 'f') + data,
-         ARCHIVE_KIND_A, 0, 10000},
     };
     for (const Case& c : cases) {
         bool fileOk = true, memoryOk = true;

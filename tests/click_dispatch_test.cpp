@@ -590,6 +590,7 @@ class PictureMessageTest : public ClickTest {
         g_LayerHeight = H;
         overlay_.assign(W * H * 3 + 8, 0);
         g_OverlayImage = overlay_.data();
+        SetBorrowedBufferForTest(overlay_.data(), overlay_.size());
         g_GameMode = MODE_PICTURE_MESSAGE;
         Slot(FX_PICTURE_MESSAGE) = {30, 30, 0, 200, 120, 30, 255, 0, 1, 0};
         Slot(FX_BACKGROUND).id = 11;
@@ -599,6 +600,7 @@ class PictureMessageTest : public ClickTest {
         g_LayerWidth = savedW_;
         g_LayerHeight = savedH_;
         g_OverlayImage = savedOverlay_;
+        SetBorrowedBufferForTest(nullptr, 0);
         PathsSetGameFolder("");
         ClickTest::TearDown();
     }

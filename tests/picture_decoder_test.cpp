@@ -273,7 +273,6 @@ TEST_F(PictureTest, MissingArchivesShowTheirErrorCode) {
 // Broken entries and short files: the load fails, no box, buffers keep their bytes.
 TEST_F(PictureTest, BrokenEntriesLeaveTheBuffers) {
     const std::string flat = KitEncodeBackground(TestPicture(800, 600, 7, false));
-    const std::string sprite = KitEncodeColourAlpha(TestPicture(8, 8, 8, true));
     KitArchiveAOptions noTerminator;
     noTerminator.terminator = false;
     KitArchiveAOptions withEnd;
@@ -292,22 +291,11 @@ TEST_F(PictureTest, BrokenEntriesLeaveTheBuffers) {
         {"background entry longer than the read buffer",
          [&] { WriteA("Data00.odn", {std::string(BACKGROUND_READ_BUFFER_BYTES + 1, 0)}, withEnd); },
          [] { return LoadBackgroundPicture(g_PictureA, 0, 0); }},
-        {"background end before start",
-         [&] {
-             dir_.Write("Data00.odn", KitIndexEntry("0", 30) + KitIndexEntry("1", 10) +
-                                          std::string(8, ' ') + std::string(8, 'f') + flat);
-         },
-         [] { return LoadBackgroundPicture(g_PictureA, 0, 0); }},
-        {"sprite end past the file",
-         [&] {
-             dir_.Write("data01.odn", KitIndexEntry("0", 32) + KitIndexEntry("1", 999999) + sprite);
-         },
-         [] {
-             LoadSpritePicture(0, g_PictureA, g_PictureAMask, 8, 8);
-             return false;
-         }},
         {"sprite longer than the read buffer",
-         [&] { WriteB("data01.odn", {std::string(WIDE_LAYER_BYTES_800 + 1, 0)}); },
+         [&] {
+             // The kit refuses to write this; the engine must refuse to read it.
+             dir_.Write("data01.odn", KitBuildArchiveB({std::string(WIDE_LAYER_BYTES_800 + 1, 0)}));
+         },
          [] {
              LoadSpritePicture(0, g_PictureA, g_PictureAMask, 8, 8);
              return false;
@@ -333,11 +321,17 @@ TEST_F(PictureTest, BrokenEntriesLeaveTheBuffers) {
 // A picture larger than its buffer is cut at the buffer; a background stream that ends early
 // leaves the rest of the screen as it was.
 TEST_F(PictureTest, OutputStaysInsideTheBuffers) {
-    const std::string big = KitEncodeColourAlpha(TestPicture(900, 700, 12, true));
-    WriteB("data08.odn", {big});
+    const KitPicture large = TestPicture(900, 40, 12, true);
+    WriteB("data08.odn", {KitEncodeColourAlpha(large)});
     AllocateFreeSpriteBuffers(10, 10);
-    LoadPartsPicture(0, g_FreeSpriteImage, g_FreeSpriteMask, 900, 700);
+    LoadPartsPicture(0, g_FreeSpriteImage, g_FreeSpriteMask, 900, 40);
     EXPECT_EQ(g_FreeSpriteBytes, 300u);
+    // The first 100 pixels of the stream, and not one more.
+    const std::vector<uint8_t> first = KitLayerBytesWithAlpha(large);
+    for (size_t i = 0; i < 100; ++i) {
+        ASSERT_EQ(g_FreeSpriteImage[i * 3 + 2], first[i * 4 + 2]) << i;
+        ASSERT_EQ(g_FreeSpriteMask[i * 3], first[i * 4 + 3]) << i;
+    }
 
     const KitPicture bg = TestPicture(800, 600, 13, false);
     std::string stream = KitEncodeBackground(bg);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "render/layers.h"
+
 std::string KitIndexEntry(const std::string& label, uint32_t offset) {
     char text[INDEX_ENTRY_BYTES + 1];
     std::snprintf(text, sizeof text, "%-8.8s%08x", label.c_str(), offset);
@@ -74,8 +76,33 @@ bool KitWriteArchiveA(const std::string& path, const std::vector<std::string>& i
     return KitWriteFile(path, KitBuildArchiveA(items, options), error);
 }
 
+bool KitCheckPictureEntry(const std::string& what, size_t bytes, const KitArchiveBOptions& options,
+                          std::string* error) {
+    const int32_t w = options.screenWidth;
+    const int32_t h = options.screenHeight;
+    if (w <= 0 || h <= 0) {
+        *error = "the screen size must be positive";
+        return false;
+    }
+    const size_t limit = WideLayerBytes(w, h);
+    if (bytes <= limit) {
+        return true;
+    }
+    *error = what + " is " + std::to_string(bytes) + " bytes, more than the " +
+             std::to_string(limit) + " bytes the engine reads for a picture at " +
+             std::to_string(w) + " x " + std::to_string(h) +
+             " (W x H x 4 + 10000); it would never be shown";
+    return false;
+}
+
 bool KitWriteArchiveB(const std::string& path, const std::vector<std::string>& items,
-                      std::string* error) {
+                      std::string* error, const KitArchiveBOptions& options) {
+    for (size_t n = 0; n < items.size(); ++n) {
+        if (!KitCheckPictureEntry(path + " entry " + std::to_string(n), items[n].size(), options,
+                                  error)) {
+            return false;
+        }
+    }
     return KitWriteFile(path, KitBuildArchiveB(items), error);
 }
 
@@ -106,7 +133,8 @@ bool KitReadArchive(const std::string& bytes, ArchiveKind kind, std::vector<std:
     }
     for (size_t n = 0; n < count; ++n) {
         ArchiveItem item{};
-        if (!LocateMemoryItem(image, bytes.size(), kind, static_cast<uint32_t>(n), &item)) {
+        if (!LocateMemoryItem(image, bytes.size(), kind, static_cast<uint32_t>(n), &item) ||
+            item.clipped) {
             *error = "entry " + std::to_string(n) + " lies outside the file";
             return false;
         }

@@ -25,10 +25,23 @@ std::string KitBuildArchiveA(const std::vector<std::string>& items,
 // N + 1 entries (the last one holds the end of the last item), then the items.
 std::string KitBuildArchiveB(const std::vector<std::string>& items);
 
+// The screen size of the game a kind-B archive is for. Every kind-B item is a colour+alpha
+// picture that the engine reads whole into its read buffer of W x H x 4 + 10,000 bytes, and an
+// item larger than that buffer is never shown.
+struct KitArchiveBOptions {
+    int32_t screenWidth = 800;
+    int32_t screenHeight = 600;
+};
+// False, with a message naming the entry and both sizes, when a colour+alpha entry of
+// `bytes` does not fit the engine's read buffer at that screen size.
+bool KitCheckPictureEntry(const std::string& what, size_t bytes, const KitArchiveBOptions& options,
+                          std::string* error);
+
 bool KitWriteArchiveA(const std::string& path, const std::vector<std::string>& items,
                       std::string* error, const KitArchiveAOptions& options = {});
+// Refuses (writing nothing) when an item does not fit the engine's read buffer.
 bool KitWriteArchiveB(const std::string& path, const std::vector<std::string>& items,
-                      std::string* error);
+                      std::string* error, const KitArchiveBOptions& options = {});
 
 // The items of an archive, read through the engine's own index reader. Kind A: every entry
 // before the terminator (an end entry reads as one more, empty item); kind B: the entries before

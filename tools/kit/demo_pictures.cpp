@@ -217,8 +217,9 @@ bool BuildDemoPictures(const std::string& demoSourceDir, const std::string& outG
             items[static_cast<size_t>(n)] = bytes;
         }
         const std::string path = (fs::path(outGameDir) / set.archive).string();
-        const bool ok = set.kind == ARCHIVE_KIND_A ? KitWriteArchiveA(path, items, error)
-                                                   : KitWriteArchiveB(path, items, error);
+        const bool ok = set.kind == ARCHIVE_KIND_A
+                            ? KitWriteArchiveA(path, items, error)
+                            : KitWriteArchiveB(path, items, error, {screenW, screenH});
         if (!ok) {
             return false;
         }

@@ -29,10 +29,18 @@ int Usage(const char* text) {
     return 2;
 }
 
-int PackArchive(const std::vector<std::string>& args) {
+int PackArchive(const std::vector<std::string>& all) {
+    // "--screen W H" first: the screen size of the game a kind-B archive is for.
+    std::vector<std::string> args = all;
+    KitArchiveBOptions screen;
+    if (args.size() >= 3 && args[0] == "--screen") {
+        screen.screenWidth = std::atoi(args[1].c_str());
+        screen.screenHeight = std::atoi(args[2].c_str());
+        args.erase(args.begin(), args.begin() + 3);
+    }
     ArchiveKind kind;
     if (args.size() < 2 || !ParseKind(args[0], &kind)) {
-        return Usage("archive pack a|b OUT.odn ITEM...");
+        return Usage("archive pack [--screen W H] a|b OUT.odn ITEM...");
     }
     std::vector<std::string> items;
     std::string error;
@@ -44,7 +52,7 @@ int PackArchive(const std::vector<std::string>& args) {
         items.push_back(bytes);
     }
     const bool ok = kind == ARCHIVE_KIND_A ? KitWriteArchiveA(args[1], items, &error)
-                                           : KitWriteArchiveB(args[1], items, &error);
+                                           : KitWriteArchiveB(args[1], items, &error, screen);
     return ok ? 0 : Fail(error);
 }
 
@@ -72,8 +80,17 @@ int EncodePicture(const std::vector<std::string>& args) {
     }
     KitPicture picture;
     std::string error;
-    if (!KitReadPng(args[1], &picture, &error) ||
-        !KitWriteFile(args[2], KitEncodePicture(picture, format), &error)) {
+    if (!KitReadPng(args[1], &picture, &error)) {
+        return Fail(error);
+    }
+    const std::string bytes = KitEncodePicture(picture, format);
+    // A colour+alpha entry must fit the read buffer of the largest screen at least ("archive
+    // pack b" checks again for the game's own screen).
+    if (format == PICTURE_COLOUR_ALPHA &&
+        !KitCheckPictureEntry(args[1], bytes.size(), {}, &error)) {
+        return Fail(error);
+    }
+    if (!KitWriteFile(args[2], bytes, &error)) {
         return Fail(error);
     }
     return 0;
@@ -112,9 +129,11 @@ int DecodePicture(const std::vector<std::string>& args) {
     return 0;
 }
 
-KitCommandRegistrar g_PackArchive({"archive pack", "a|b OUT.odn ITEM...",
-                                   "write a kind-A or kind-B index archive of the given files",
-                                   PackArchive});
+KitCommandRegistrar
+    g_PackArchive({"archive pack", "[--screen W H] a|b OUT.odn ITEM...",
+                   "write a kind-A or kind-B index archive of the given files (kind-B items "
+                   "must fit the picture read buffer of a W x H game, 800 x 600 by default)",
+                   PackArchive});
 KitCommandRegistrar g_ListArchive({"archive list", "a|b ARCHIVE.odn",
                                    "list the items of an index archive", ListArchive});
 KitCommandRegistrar
