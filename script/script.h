@@ -97,6 +97,8 @@ extern CallFrame g_CallFrame;
 int32_t RunScriptCommand(int32_t unused = 0);
 // The fast-skip interpreter.
 int32_t RunSkipCommand();
+// False while RunSkipCommand is a stand-in: Ctrl then runs the normal interpreter's skip loop.
+bool FastSkipBuilt();
 
 // Called after each parse, before the command runs (null: no trace).
 using CommandTraceHook = void (*)(const ScriptCommand&);

@@ -45,6 +45,12 @@ bool MaySkipCurrentMessage() {
     return g_GameMode == MODE_REPLAY || IsCurrentMessageRead() || g_SkipReadOnly != 1;
 }
 
+// The Ctrl fast skip runs once its interpreter exists (a test's substitute counts as one);
+// until then Ctrl steps the normal interpreter, whose commands show their end state at once.
+bool FastSkipAvailable() {
+    return FastSkipBuilt() || g_SkipStep != &RunSkipCommand;
+}
+
 // A movie that ends on a timer: once its end time has passed, the remaining wait counts
 // down a frame at a time and the script resumes when it runs out.
 void CountDownMovieWait(uint32_t now) {
@@ -213,7 +219,7 @@ bool RunFrame() {
     if (g_GameMode > MODE_REPLAY || !IsCtrlHeld()) {
         StepScript();
     } else if (g_ResumeScript == 1) {
-        if (MaySkipCurrentMessage()) {
+        if (MaySkipCurrentMessage() && FastSkipAvailable()) {
             StateLockGuard lock(g_StateLock);
             g_SkipMode = 0;
             while (g_SkipStep() != CMD_SKIP_STOP && g_QuitRequest == 0) {

@@ -1,0 +1,84 @@
+// Faults of the script flow seen end to end: Ctrl in the message modes, the return from a scene
+// called out of the scenario, the command count of a long skip, and a script file that opens
+// but cannot be read.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/msgbox.h"
+#include "script/script.h"
+#include "shell/game_state.h"
+#include "support/script_fixture.h"
+#include "tests/play_fixture.h"
+#include "tools/play/player.h"
+
+namespace {
+
+// Writes a game whose two script images are the given kit sources.
+void WriteScene(const TempDir& dir, const char* system, const char* scenario) {
+    ASSERT_TRUE(WriteFixtureGame(dir, true, false, false));
+    std::string error;
+    ASSERT_TRUE(KitWriteScriptImageFile(dir / "data02.odn", system, &error)) << error;
+    ASSERT_TRUE(KitWriteScriptImageFile(dir / "data03.odn", scenario, &error)) << error;
+}
+
+// The trace lines of the commands named `name`.
+std::vector<std::string> CommandLines(const std::string& trace, const std::string& name) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < trace.size()) {
+        size_t end = trace.find('\n', at);
+        if (end == std::string::npos) {
+            end = trace.size();
+        }
+        const std::string line = trace.substr(at, end - at);
+        const size_t space = line.find(' ');
+        if (space != std::string::npos &&
+            line.compare(space + 1, name.size() + 1, name + " ") == 0) {
+            lines.push_back(line);
+        }
+        at = end + 1;
+    }
+    return lines;
+}
+
+const char* CTRL_SYSTEM = "@script 0\n%LoadAdvScript(1);\n";
+
+// Two pages and the end of the game; the first command chooses the message mode.
+std::string CtrlScenario(int32_t mode) {
+    return "@script 1\n"
+           "%SetMode(" +
+           std::to_string(mode) +
+           ");\n"
+           "%SetMessage(255,255,255,0,0,\"はなみの\");\n"
+           "%MoveAll(1);\n"
+           "%SetMessage(255,255,255,0,0,\"にわ\");\n"
+           "%MoveAll(1);\n"
+           "%SetFlag(8);\n"
+           "%Game_END(1);\n";
+}
+
+TEST(ScriptFlowFaults, HeldCtrlInAMessageModeMovesTheStoryOn) {
+    for (int32_t mode : {MODE_MESSAGE, MODE_REPLAY}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        WriteScene(dir, CTRL_SYSTEM, CtrlScenario(mode).c_str());
+        PlayOptions options = FixtureOptions(dir, 60);
+        std::string error;
+        ASSERT_TRUE(ParsePlayInputs("2 ctrl down\n", &options.inputs, &error)) << error;
+        std::string trace;
+        PlayResult result;
+        PlayGame(options, &trace, &result);
+        EXPECT_TRUE(result.quit) << trace;
+        EXPECT_EQ(CommandLines(trace, "SetMessage").size(), 2u) << trace;
+        // Both pages were shown at once and paged through by the held key.
+        const std::vector<std::string> end = CommandLines(trace, "SetFlag");
+        ASSERT_EQ(end.size(), 1u) << trace;
+        EXPECT_NE(end[0].find(" message=2 "), std::string::npos) << end[0];
+    }
+}
+
+} // namespace
