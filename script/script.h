@@ -93,6 +93,24 @@ struct CallFrame {
 };
 extern CallFrame g_CallFrame;
 
+// ---- Per-frame budget ----
+// Commands one frame may parse, across the skip loop and every nested "ReadScript". A frame
+// that reaches it ends, and the next frame continues where the script stopped.
+constexpr int32_t FRAME_COMMAND_BUDGET = 10000;
+// On the real clock a frame also ends once its commands have held the main thread this long,
+// however few they were. The manual clock (tests, the headless player) leaves the count alone
+// in force, so that a run's trace does not depend on the speed of the machine.
+constexpr uint32_t FRAME_TIME_BUDGET_MS = 250;
+
+// RunFrame opens the budget at its start and closes it at its end. Outside a frame (a test
+// that calls the interpreter itself) nothing is limited.
+void BeginFrameBudget();
+void EndFrameBudget();
+// One command parsed.
+void ChargeFrameBudget();
+// True once the frame has used its budget; the loops that run commands stop there.
+bool FrameBudgetSpent();
+
 // Parses and runs the next command; the argument is not used.
 int32_t RunScriptCommand(int32_t unused = 0);
 // The fast-skip interpreter.

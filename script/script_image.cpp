@@ -5,6 +5,7 @@
 
 #include "archive/formats.h"
 #include "platform/paths.h"
+#include "script/flow_commands.h"
 #include "script/script.h"
 #include "shell/errors.h"
 
@@ -148,6 +149,7 @@ void FreeScriptImages() {
 }
 
 bool SelectScriptImage(int32_t image) {
+    DropReadScriptRun();
     g_CurrentImage = image == SCRIPT_IMAGE_SYSTEM ? SCRIPT_IMAGE_SYSTEM : SCRIPT_IMAGE_SCENARIO;
     const ScriptImage& selected = ImageById(g_CurrentImage);
     g_ScriptImageBase = selected.Begin();

@@ -28,6 +28,14 @@ SkipStepFn g_SkipStep = &RunSkipCommand;
 
 namespace {
 
+// The frame's command budget, open from the start of RunFrame to its end.
+struct FrameBudgetScope {
+    FrameBudgetScope() { BeginFrameBudget(); }
+    ~FrameBudgetScope() { EndFrameBudget(); }
+    FrameBudgetScope(const FrameBudgetScope&) = delete;
+    FrameBudgetScope& operator=(const FrameBudgetScope&) = delete;
+};
+
 bool InMessageMode() {
     return g_GameMode == MODE_MESSAGE || g_GameMode == MODE_REPLAY;
 }
@@ -204,7 +212,7 @@ bool StepScript() {
             ClickAtGameOrigin();
             return true;
         }
-        if (g_QuitRequest != 0) {
+        if (g_QuitRequest != 0 || FrameBudgetSpent()) {
             return true;
         }
     }
@@ -212,23 +220,26 @@ bool StepScript() {
 
 bool RunFrame() {
     const uint32_t t0 = TimeGetTime();
-    TickGame();
-    if (g_InstantEffects == 1) {
-        CompleteEffectOnSkip();
-    }
-    if (g_GameMode > MODE_REPLAY || !IsCtrlHeld()) {
-        StepScript();
-    } else if (g_ResumeScript == 1) {
-        if (MaySkipCurrentMessage() && FastSkipAvailable()) {
-            StateLockGuard lock(g_StateLock);
-            g_SkipMode = 0;
-            while (g_SkipStep() != CMD_SKIP_STOP && g_QuitRequest == 0) {
-            }
-        } else {
-            StepScript();
+    {
+        FrameBudgetScope budget;
+        TickGame();
+        if (g_InstantEffects == 1) {
+            CompleteEffectOnSkip();
         }
-    } else if (MaySkipCurrentMessage()) {
-        ClickAtGameOrigin();
+        if (g_GameMode > MODE_REPLAY || !IsCtrlHeld()) {
+            StepScript();
+        } else if (g_ResumeScript == 1) {
+            if (MaySkipCurrentMessage() && FastSkipAvailable()) {
+                StateLockGuard lock(g_StateLock);
+                g_SkipMode = 0;
+                while (!FrameBudgetSpent() && g_SkipStep() != CMD_SKIP_STOP && g_QuitRequest == 0) {
+                }
+            } else {
+                StepScript();
+            }
+        } else if (MaySkipCurrentMessage()) {
+            ClickAtGameOrigin();
+        }
     }
     const uint32_t spent = TimeGetTime() - t0;
     SleepMs(spent < FRAME_INTERVAL_MS ? FRAME_INTERVAL_MS - spent : 0);

@@ -12,6 +12,7 @@
 #include "script/script.h"
 #include "shell/game_state.h"
 #include "support/script_fixture.h"
+#include "support/trace_lines.h"
 #include "tests/play_fixture.h"
 #include "tools/play/player.h"
 
@@ -28,19 +29,12 @@ void WriteScene(const TempDir& dir, const char* system, const char* scenario) {
 // The trace lines of the commands named `name`.
 std::vector<std::string> CommandLines(const std::string& trace, const std::string& name) {
     std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < trace.size()) {
-        size_t end = trace.find('\n', at);
-        if (end == std::string::npos) {
-            end = trace.size();
-        }
-        const std::string line = trace.substr(at, end - at);
+    for (const std::string& line : TraceLines(trace)) {
         const size_t space = line.find(' ');
         if (space != std::string::npos &&
             line.compare(space + 1, name.size() + 1, name + " ") == 0) {
             lines.push_back(line);
         }
-        at = end + 1;
     }
     return lines;
 }
