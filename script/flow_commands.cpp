@@ -242,8 +242,10 @@ CommandResult Cmd_CP_End(const ScriptCommand&) {
     if (g_GameMode != MODE_REPLAY || g_CallFrame.inCall != 1) {
         return CMD_YIELD;
     }
-    SelectScriptImage(SCRIPT_IMAGE_SYSTEM);
-    RestoreCallerPosition();
+    // Back into the caller's image, the system one for a scene called from a menu.
+    if (!RestoreCallerPosition()) {
+        SelectScriptImage(SCRIPT_IMAGE_SYSTEM);
+    }
     g_CallFrame.inCall = 0;
     g_ScriptNumber = g_CallFrame.callerScript;
     g_CommandCounter = g_CallFrame.callerCounter;

@@ -48,7 +48,8 @@ bool SkipCommands(int32_t count);
 // Just past the n-th next byte c (n <= 0: nothing); stops at the image end.
 bool SkipPastCharacter(uint8_t c, int32_t count);
 bool SetScriptPointer(const uint8_t* p);
-// Back to the caller of "CallScript"; with no caller the pointer stays where it is.
+// Back to the caller of "CallScript", in the image that holds its position (made current);
+// with no caller the image and the pointer stay as they are.
 bool RestoreCallerPosition();
 
 // Where script n of an image starts; false when n is not listed in its index or its offset

@@ -2,6 +2,7 @@
 // is bounded by the end of the current image.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "archive/formats.h"
 #include "platform/paths.h"
@@ -60,6 +61,13 @@ uint32_t ReadEntryOffset(const uint8_t* entry) {
 
 const ScriptImage& ImageById(int32_t image) {
     return image == SCRIPT_IMAGE_SYSTEM ? g_SystemScriptImage : g_ScenarioScriptImage;
+}
+
+// True when p points into the image or just past its end. The pointer order of std::less is
+// total, also for pointers into other buffers.
+bool ImageHolds(const ScriptImage& image, const uint8_t* p) {
+    const std::less_equal<const uint8_t*> atOrBefore;
+    return image.Begin() != nullptr && atOrBefore(image.Begin(), p) && atOrBefore(p, image.End());
 }
 
 // Steps past the n-th next byte c; at the image end when fewer than n remain.
@@ -188,10 +196,17 @@ bool SetScriptPointer(const uint8_t* p) {
 }
 
 bool RestoreCallerPosition() {
-    if (g_CallReturnPointer == nullptr) {
+    const uint8_t* caller = g_CallReturnPointer;
+    if (caller == nullptr) {
         return false;
     }
-    bool restored = SetScriptPointer(g_CallReturnPointer);
     g_CallReturnPointer = nullptr;
-    return restored;
+    // The caller's position lies in one of the two images: that one becomes current with it.
+    for (int32_t image : {SCRIPT_IMAGE_SYSTEM, SCRIPT_IMAGE_SCENARIO}) {
+        if (ImageHolds(ImageById(image), caller)) {
+            SelectScriptImage(image);
+            return SetScriptPointer(caller);
+        }
+    }
+    return false;
 }

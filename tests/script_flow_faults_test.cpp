@@ -75,4 +75,22 @@ TEST(ScriptFlowFaults, HeldCtrlInAMessageModeMovesTheStoryOn) {
     }
 }
 
+// A scene called from the scenario returns into the scenario, after its caller's "CallScript".
+TEST(ScriptFlowFaults, AScenarioCallReturnsToItsCallerInItsOwnImage) {
+    TempDir dir;
+    WriteScene(dir, "@script 0\n%LoadAdvScript(2);\n",
+               "@script 1\n%SetFlag(9);%CP_Start(7);%AddCount(2,5);%CP_End();\n"
+               "@script 2\n%SetMode(1);%CallScript(1,7);%SetFlag(20);%Game_END(1);\n");
+    std::string trace;
+    PlayResult result;
+    PlayGame(FixtureOptions(dir, 20), &trace, &result);
+    EXPECT_TRUE(result.quit) << trace;
+    const std::vector<std::string> after = CommandLines(trace, "SetFlag");
+    ASSERT_EQ(after.size(), 1u) << trace;
+    EXPECT_NE(after[0].find(" SetFlag counter=3 image=1 script=2 message=0 mode=1 "),
+              std::string::npos)
+        << trace;
+    EXPECT_EQ(CommandLines(trace, "LoadAdvScript").size(), 1u) << "the system script ran again";
+}
+
 } // namespace
