@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "script/parser.h"
+#include "script/variable_commands.h"
 #include "shell/game_state.h"
 #include "text/message_records.h"
 
@@ -118,7 +119,7 @@ CommandResult Cmd_LoadScript(const ScriptCommand& cmd) {
 
 CommandResult Cmd_SkipScript(const ScriptCommand& cmd) {
     SkipPastCharacter('%', cmd.ints[0]);
-    g_CommandCounter += cmd.ints[0];
+    g_CommandCounter = WrapAdd(g_CommandCounter, cmd.ints[0]);
     return CMD_YIELD;
 }
 

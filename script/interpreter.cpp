@@ -4,6 +4,7 @@
 #include "script/flow_commands.h"
 #include "script/parser.h"
 #include "script/script.h"
+#include "script/variable_commands.h"
 #include "shell/game_state.h"
 
 int32_t g_CommandCounter = 0;
@@ -59,7 +60,7 @@ int32_t RunScriptCommand(int32_t) {
         return CMD_YIELD;
     }
     ChargeFrameBudget();
-    ++g_CommandCounter;
+    g_CommandCounter = WrapAdd(g_CommandCounter, 1);
     if (g_CommandTraceHook != nullptr) {
         g_CommandTraceHook(cmd);
     }

@@ -93,4 +93,31 @@ TEST(ScriptFlowFaults, AScenarioCallReturnsToItsCallerInItsOwnImage) {
     EXPECT_EQ(CommandLines(trace, "LoadAdvScript").size(), 1u) << "the system script ran again";
 }
 
+// The command count wraps at 32 bits like the variable commands, instead of overflowing.
+TEST(ScriptFlowFaults, TheCommandCountWrapsPastItsLargestValue) {
+    struct Case {
+        const char* source;
+        int32_t counterBefore;
+        int32_t commands;
+        int32_t counterAfter;
+    };
+    const Case cases[] = {
+        // Two commands parsed, and INT32_MAX passed over.
+        {"@script 0\n%SetFlag(1);%SkipScript(2147483647);\n", 0, 2, INT32_MIN + 1},
+        {"@script 0\n%SetFlag(1);\n", INT32_MAX, 1, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        ResetScriptState();
+        LoadSources(c.source, "@script 0\n");
+        g_CommandCounter = c.counterBefore;
+        for (int32_t i = 0; i < c.commands; ++i) {
+            RunScriptCommand(0);
+        }
+        EXPECT_EQ(g_CommandCounter, c.counterAfter);
+        FreeScriptImages();
+    }
+    ResetScriptState();
+}
+
 } // namespace
