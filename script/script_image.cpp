@@ -25,19 +25,27 @@ constexpr uint32_t ERROR_SCRIPT_OPEN_EMPTY = 0x08579502u;
 constexpr size_t INDEX_ENTRY_SIZE = 16;
 constexpr uint32_t INDEX_TERMINATOR = 0xFFFFFFFFu;
 
-// Reads one script file whole and removes the position scramble.
+// Reads one script file whole and removes the position scramble. A name that is no regular
+// file (missing, a folder) or a file that gives a read error is the archive-open failure.
 bool ReadScriptFile(const char* name, ScriptImage* image) {
     image->bytes.clear();
     uint32_t size = 0;
-    bool found = DataFileSize(name, &size);
-    FILE* file = OpenDataFile(name, "rb");
+    const bool found = DataFileSize(name, &size);
+    const uint32_t code = found && size != 0 ? ERROR_SCRIPT_OPEN : ERROR_SCRIPT_OPEN_EMPTY;
+    FILE* file = found ? OpenDataFile(name, "rb") : nullptr;
     if (file == nullptr) {
-        ReportArchiveOpenError(found && size != 0 ? ERROR_SCRIPT_OPEN : ERROR_SCRIPT_OPEN_EMPTY);
+        ReportArchiveOpenError(code);
         return false;
     }
     image->bytes.resize(size);
     size_t got = size == 0 ? 0 : std::fread(image->bytes.data(), 1, size, file);
+    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
+    if (failed) {
+        image->bytes.clear();
+        ReportArchiveOpenError(code);
+        return false;
+    }
     image->bytes.resize(got); // a file shorter than its listed size reads as far as it goes
     for (size_t i = 0; i < got; ++i) {
         image->bytes[i] ^= PositionScrambleByte(static_cast<uint32_t>(i));

@@ -120,4 +120,24 @@ TEST(ScriptFlowFaults, TheCommandCountWrapsPastItsLargestValue) {
     ResetScriptState();
 }
 
+// A script file that opens but cannot be read is the archive-open failure, like a missing one.
+TEST(ScriptFlowFaults, AScriptFileThatCannotBeReadEndsTheStartUp) {
+    for (const char* name : {"data02.odn", "data03.odn"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        ASSERT_TRUE(WriteFixtureGame(dir));
+        std::filesystem::remove(dir / name);
+        std::filesystem::create_directory(dir / name);
+        std::string trace;
+        PlayResult result;
+        EXPECT_EQ(PlayGame(FixtureOptions(dir, 10), &trace, &result), 1);
+        const std::vector<RecordedMessageBox>& boxes = MessageBoxRecorded();
+        ASSERT_EQ(boxes.size(), 1u) << trace;
+        EXPECT_EQ(boxes[0].caption, "ファイルが存在しません。");
+        EXPECT_EQ(boxes[0].text, "エラーコード[0x08579502]");
+        EXPECT_EQ(result.framesRun, 0);
+        EXPECT_FALSE(std::filesystem::exists(dir / "data")) << "the engine never started";
+    }
+}
+
 } // namespace
