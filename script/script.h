@@ -103,8 +103,8 @@ constexpr int32_t FRAME_COMMAND_BUDGET = 10000;
 // in force, so that a run's trace does not depend on the speed of the machine.
 constexpr uint32_t FRAME_TIME_BUDGET_MS = 250;
 
-// RunFrame opens the budget at its start and closes it at its end. Outside a frame (a test
-// that calls the interpreter itself) nothing is limited.
+// Each RunFrame opens the budget anew before it steps the script and closes it after. Outside
+// a frame (a test or benchmark that calls the interpreter itself) nothing is limited.
 void BeginFrameBudget();
 void EndFrameBudget();
 // One command parsed.

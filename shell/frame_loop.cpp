@@ -28,7 +28,7 @@ SkipStepFn g_SkipStep = &RunSkipCommand;
 
 namespace {
 
-// The frame's command budget, open from the start of RunFrame to its end.
+// The frame's command budget, open while the frame steps the script.
 struct FrameBudgetScope {
     FrameBudgetScope() { BeginFrameBudget(); }
     ~FrameBudgetScope() { EndFrameBudget(); }
@@ -220,12 +220,14 @@ bool StepScript() {
 
 bool RunFrame() {
     const uint32_t t0 = TimeGetTime();
+    TickGame();
+    if (g_InstantEffects == 1) {
+        CompleteEffectOnSkip();
+    }
     {
+        // From here on the frame's commands run: the budget measures them alone, so a slow
+        // tick never leaves the script without a first command.
         FrameBudgetScope budget;
-        TickGame();
-        if (g_InstantEffects == 1) {
-            CompleteEffectOnSkip();
-        }
         if (g_GameMode > MODE_REPLAY || !IsCtrlHeld()) {
             StepScript();
         } else if (g_ResumeScript == 1) {
