@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "script/parser.h"
+#include "script/variable_commands.h"
 #include "shell/game_state.h"
 #include "text/message_records.h"
 
@@ -12,7 +13,47 @@ CallFrame g_CallFrame;
 
 namespace {
 
+// Nesting level of the "ReadScript" run in progress (0: none).
 int g_ReadScriptDepth = 0;
+
+// A run cut short by the budget: levels 1 to s_PendingLevels each still have s_LevelLeft[level]
+// commands to run, from the position where the script stopped.
+int32_t s_LevelLeft[READ_SCRIPT_MAX_DEPTH + 1];
+int s_PendingLevels = 0;
+const uint8_t* s_PendingPointer = nullptr;
+uint8_t s_PendingImage = SCRIPT_IMAGE_SYSTEM;
+
+// Runs up to `count` commands at nesting level `level`; a "ReadScript" among them runs one level
+// deeper. False when the frame's budget ran out first, here or in a nested level: the rest of
+// this level is kept for the next frame.
+bool RunReadScriptLevel(int level, int32_t count) {
+    g_ReadScriptDepth = level;
+    int32_t left = count;
+    bool finished = true;
+    // At the image end every further call would do nothing, so the run stops there.
+    while (left > 0 && g_ScriptPointer != g_ScriptImageEnd) {
+        if (FrameBudgetSpent()) {
+            finished = false;
+            break;
+        }
+        RunScriptCommand(0);
+        --left;
+        if (s_PendingLevels != 0) {
+            finished = false; // a nested level was cut short
+            break;
+        }
+    }
+    g_ReadScriptDepth = level - 1;
+    if (!finished) {
+        s_LevelLeft[level] = left;
+        if (s_PendingLevels == 0) {
+            s_PendingLevels = level;
+            s_PendingPointer = g_ScriptPointer;
+            s_PendingImage = g_CurrentImage;
+        }
+    }
+    return finished;
+}
 
 // The message on screen counts as read when a jump leaves it in the message mode.
 void MarkCurrentMessageRead() {
@@ -78,7 +119,7 @@ CommandResult Cmd_LoadScript(const ScriptCommand& cmd) {
 
 CommandResult Cmd_SkipScript(const ScriptCommand& cmd) {
     SkipPastCharacter('%', cmd.ints[0]);
-    g_CommandCounter += cmd.ints[0];
+    g_CommandCounter = WrapAdd(g_CommandCounter, cmd.ints[0]);
     return CMD_YIELD;
 }
 
@@ -164,12 +205,35 @@ CommandResult Cmd_LoadSysScript(const ScriptCommand& cmd) {
 CommandResult Cmd_ReadScript(const ScriptCommand& cmd) {
     StateLockGuard lock(g_StateLock);
     if (g_ReadScriptDepth < READ_SCRIPT_MAX_DEPTH) {
-        ++g_ReadScriptDepth;
-        // At the image end every further call would do nothing, so the run stops there.
-        for (int32_t i = 0; i < cmd.ints[0] && g_ScriptPointer != g_ScriptImageEnd; ++i) {
-            RunScriptCommand(0);
-        }
-        --g_ReadScriptDepth;
+        RunReadScriptLevel(g_ReadScriptDepth + 1, cmd.ints[0]);
+    }
+    // Also when cut short: the next frame must step the script to go on.
+    g_ResumeScript.store(1, std::memory_order_relaxed);
+    return CMD_YIELD;
+}
+
+bool ReadScriptPending() {
+    if (s_PendingLevels == 0) {
+        return false;
+    }
+    if (g_ScriptPointer != s_PendingPointer || g_CurrentImage != s_PendingImage) {
+        DropReadScriptRun();
+        return false;
+    }
+    return true;
+}
+
+void DropReadScriptRun() {
+    s_PendingLevels = 0;
+}
+
+int32_t ContinueReadScript() {
+    StateLockGuard lock(g_StateLock);
+    int level = s_PendingLevels;
+    s_PendingLevels = 0;
+    // A level cut short again keeps itself and the levels around it waiting.
+    while (level >= 1 && RunReadScriptLevel(level, s_LevelLeft[level])) {
+        --level;
     }
     g_ResumeScript.store(1, std::memory_order_relaxed);
     return CMD_YIELD;
@@ -179,8 +243,10 @@ CommandResult Cmd_CP_End(const ScriptCommand&) {
     if (g_GameMode != MODE_REPLAY || g_CallFrame.inCall != 1) {
         return CMD_YIELD;
     }
-    SelectScriptImage(SCRIPT_IMAGE_SYSTEM);
-    RestoreCallerPosition();
+    // Back into the caller's image, the system one for a scene called from a menu.
+    if (!RestoreCallerPosition()) {
+        SelectScriptImage(SCRIPT_IMAGE_SYSTEM);
+    }
     g_CallFrame.inCall = 0;
     g_ScriptNumber = g_CallFrame.callerScript;
     g_CommandCounter = g_CallFrame.callerCounter;

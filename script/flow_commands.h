@@ -19,3 +19,12 @@ bool FindCallPoint(int32_t label);
 
 // Deepest nesting of "ReadScript" inside "ReadScript"; deeper ones run nothing.
 constexpr int READ_SCRIPT_MAX_DEPTH = 64;
+
+// A "ReadScript" run (with all its nested ones) that the frame's budget cut short waits for the
+// next frame. It is dropped when the script has moved in between (a load, a jump by a screen).
+bool ReadScriptPending();
+// Runs the rest of the waiting run, the innermost level first, within this frame's budget.
+// Returns what "ReadScript" returns.
+int32_t ContinueReadScript();
+// Forgets a waiting run (another image is selected, or the images are loaded anew).
+void DropReadScriptRun();

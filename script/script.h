@@ -48,7 +48,8 @@ bool SkipCommands(int32_t count);
 // Just past the n-th next byte c (n <= 0: nothing); stops at the image end.
 bool SkipPastCharacter(uint8_t c, int32_t count);
 bool SetScriptPointer(const uint8_t* p);
-// Back to the caller of "CallScript"; with no caller the pointer stays where it is.
+// Back to the caller of "CallScript", in the image that holds its position (made current);
+// with no caller the image and the pointer stay as they are.
 bool RestoreCallerPosition();
 
 // Where script n of an image starts; false when n is not listed in its index or its offset
@@ -93,10 +94,30 @@ struct CallFrame {
 };
 extern CallFrame g_CallFrame;
 
+// ---- Per-frame budget ----
+// Commands one frame may parse, across the skip loop and every nested "ReadScript". A frame
+// that reaches it ends, and the next frame continues where the script stopped.
+constexpr int32_t FRAME_COMMAND_BUDGET = 10000;
+// On the real clock a frame also ends once its commands have held the main thread this long,
+// however few they were. The manual clock (tests, the headless player) leaves the count alone
+// in force, so that a run's trace does not depend on the speed of the machine.
+constexpr uint32_t FRAME_TIME_BUDGET_MS = 250;
+
+// Each RunFrame opens the budget anew before it steps the script and closes it after. Outside
+// a frame (a test or benchmark that calls the interpreter itself) nothing is limited.
+void BeginFrameBudget();
+void EndFrameBudget();
+// One command parsed.
+void ChargeFrameBudget();
+// True once the frame has used its budget; the loops that run commands stop there.
+bool FrameBudgetSpent();
+
 // Parses and runs the next command; the argument is not used.
 int32_t RunScriptCommand(int32_t unused = 0);
 // The fast-skip interpreter.
 int32_t RunSkipCommand();
+// False while RunSkipCommand is a stand-in: Ctrl then runs the normal interpreter's skip loop.
+bool FastSkipBuilt();
 
 // Called after each parse, before the command runs (null: no trace).
 using CommandTraceHook = void (*)(const ScriptCommand&);

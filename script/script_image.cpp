@@ -2,9 +2,11 @@
 // is bounded by the end of the current image.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "archive/formats.h"
 #include "platform/paths.h"
+#include "script/flow_commands.h"
 #include "script/script.h"
 #include "shell/errors.h"
 
@@ -23,19 +25,27 @@ constexpr uint32_t ERROR_SCRIPT_OPEN_EMPTY = 0x08579502u;
 constexpr size_t INDEX_ENTRY_SIZE = 16;
 constexpr uint32_t INDEX_TERMINATOR = 0xFFFFFFFFu;
 
-// Reads one script file whole and removes the position scramble.
+// Reads one script file whole and removes the position scramble. A name that is no regular
+// file (missing, a folder) or a file that gives a read error is the archive-open failure.
 bool ReadScriptFile(const char* name, ScriptImage* image) {
     image->bytes.clear();
     uint32_t size = 0;
-    bool found = DataFileSize(name, &size);
-    FILE* file = OpenDataFile(name, "rb");
+    const bool found = DataFileSize(name, &size);
+    const uint32_t code = found && size != 0 ? ERROR_SCRIPT_OPEN : ERROR_SCRIPT_OPEN_EMPTY;
+    FILE* file = found ? OpenDataFile(name, "rb") : nullptr;
     if (file == nullptr) {
-        ReportArchiveOpenError(found && size != 0 ? ERROR_SCRIPT_OPEN : ERROR_SCRIPT_OPEN_EMPTY);
+        ReportArchiveOpenError(code);
         return false;
     }
     image->bytes.resize(size);
     size_t got = size == 0 ? 0 : std::fread(image->bytes.data(), 1, size, file);
+    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
+    if (failed) {
+        image->bytes.clear();
+        ReportArchiveOpenError(code);
+        return false;
+    }
     image->bytes.resize(got); // a file shorter than its listed size reads as far as it goes
     for (size_t i = 0; i < got; ++i) {
         image->bytes[i] ^= PositionScrambleByte(static_cast<uint32_t>(i));
@@ -59,6 +69,13 @@ uint32_t ReadEntryOffset(const uint8_t* entry) {
 
 const ScriptImage& ImageById(int32_t image) {
     return image == SCRIPT_IMAGE_SYSTEM ? g_SystemScriptImage : g_ScenarioScriptImage;
+}
+
+// True when p points into the image or just past its end. The pointer order of std::less is
+// total, also for pointers into other buffers.
+bool ImageHolds(const ScriptImage& image, const uint8_t* p) {
+    const std::less_equal<const uint8_t*> atOrBefore;
+    return image.Begin() != nullptr && atOrBefore(image.Begin(), p) && atOrBefore(p, image.End());
 }
 
 // Steps past the n-th next byte c; at the image end when fewer than n remain.
@@ -148,6 +165,7 @@ void FreeScriptImages() {
 }
 
 bool SelectScriptImage(int32_t image) {
+    DropReadScriptRun();
     g_CurrentImage = image == SCRIPT_IMAGE_SYSTEM ? SCRIPT_IMAGE_SYSTEM : SCRIPT_IMAGE_SCENARIO;
     const ScriptImage& selected = ImageById(g_CurrentImage);
     g_ScriptImageBase = selected.Begin();
@@ -186,10 +204,17 @@ bool SetScriptPointer(const uint8_t* p) {
 }
 
 bool RestoreCallerPosition() {
-    if (g_CallReturnPointer == nullptr) {
+    const uint8_t* caller = g_CallReturnPointer;
+    if (caller == nullptr) {
         return false;
     }
-    bool restored = SetScriptPointer(g_CallReturnPointer);
     g_CallReturnPointer = nullptr;
-    return restored;
+    // The caller's position lies in one of the two images: that one becomes current with it.
+    for (int32_t image : {SCRIPT_IMAGE_SYSTEM, SCRIPT_IMAGE_SCENARIO}) {
+        if (ImageHolds(ImageById(image), caller)) {
+            SelectScriptImage(image);
+            return SetScriptPointer(caller);
+        }
+    }
+    return false;
 }

@@ -35,9 +35,6 @@ uint8_t Low8(int32_t v) {
 }
 
 // 32-bit arithmetic that wraps like the machine's, without undefined overflow.
-int32_t WrapAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 int32_t WrapSub(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
@@ -109,6 +106,10 @@ CommandResult Branch(bool condition) {
 }
 
 } // namespace
+
+int32_t WrapAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 
 int32_t ScriptRandomValue(int32_t base, int32_t range) {
     int r = Rand();

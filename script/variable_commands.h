@@ -33,3 +33,6 @@ CommandResult Cmd_GetMultiFlag(const ScriptCommand& cmd);  // "GetMultiFlag"
 
 // The random value of "RandCount" and "RandLCount": base + r x range / 32767 for a draw r.
 int32_t ScriptRandomValue(int32_t base, int32_t range);
+
+// a + b in 32 bits that wrap like the machine's, without undefined overflow.
+int32_t WrapAdd(int32_t a, int32_t b);

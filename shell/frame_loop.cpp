@@ -28,6 +28,14 @@ SkipStepFn g_SkipStep = &RunSkipCommand;
 
 namespace {
 
+// The frame's command budget, open while the frame steps the script.
+struct FrameBudgetScope {
+    FrameBudgetScope() { BeginFrameBudget(); }
+    ~FrameBudgetScope() { EndFrameBudget(); }
+    FrameBudgetScope(const FrameBudgetScope&) = delete;
+    FrameBudgetScope& operator=(const FrameBudgetScope&) = delete;
+};
+
 bool InMessageMode() {
     return g_GameMode == MODE_MESSAGE || g_GameMode == MODE_REPLAY;
 }
@@ -43,6 +51,12 @@ void ClickAtGameOrigin() {
 // has been read or skipping is not limited to read text.
 bool MaySkipCurrentMessage() {
     return g_GameMode == MODE_REPLAY || IsCurrentMessageRead() || g_SkipReadOnly != 1;
+}
+
+// The Ctrl fast skip runs once its interpreter exists (a test's substitute counts as one);
+// until then Ctrl steps the normal interpreter, whose commands show their end state at once.
+bool FastSkipAvailable() {
+    return FastSkipBuilt() || g_SkipStep != &RunSkipCommand;
 }
 
 // A movie that ends on a timer: once its end time has passed, the remaining wait counts
@@ -198,7 +212,7 @@ bool StepScript() {
             ClickAtGameOrigin();
             return true;
         }
-        if (g_QuitRequest != 0) {
+        if (g_QuitRequest != 0 || FrameBudgetSpent()) {
             return true;
         }
     }
@@ -210,19 +224,24 @@ bool RunFrame() {
     if (g_InstantEffects == 1) {
         CompleteEffectOnSkip();
     }
-    if (g_GameMode > MODE_REPLAY || !IsCtrlHeld()) {
-        StepScript();
-    } else if (g_ResumeScript == 1) {
-        if (MaySkipCurrentMessage()) {
-            StateLockGuard lock(g_StateLock);
-            g_SkipMode = 0;
-            while (g_SkipStep() != CMD_SKIP_STOP && g_QuitRequest == 0) {
-            }
-        } else {
+    {
+        // From here on the frame's commands run: the budget measures them alone, so a slow
+        // tick never leaves the script without a first command.
+        FrameBudgetScope budget;
+        if (g_GameMode > MODE_REPLAY || !IsCtrlHeld()) {
             StepScript();
+        } else if (g_ResumeScript == 1) {
+            if (MaySkipCurrentMessage() && FastSkipAvailable()) {
+                StateLockGuard lock(g_StateLock);
+                g_SkipMode = 0;
+                while (!FrameBudgetSpent() && g_SkipStep() != CMD_SKIP_STOP && g_QuitRequest == 0) {
+                }
+            } else {
+                StepScript();
+            }
+        } else if (MaySkipCurrentMessage()) {
+            ClickAtGameOrigin();
         }
-    } else if (MaySkipCurrentMessage()) {
-        ClickAtGameOrigin();
     }
     const uint32_t spent = TimeGetTime() - t0;
     SleepMs(spent < FRAME_INTERVAL_MS ? FRAME_INTERVAL_MS - spent : 0);
