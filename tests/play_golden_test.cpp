@@ -41,7 +41,7 @@ TEST(PlayGolden, TheFixtureGameRunsToItsEnd) {
     PlayOptions options = FixtureOptions(dir, 60);
     std::string error;
     ASSERT_TRUE(ParsePlayInputs("# a click, then Ctrl held in the called scene: the\n"
-                                "# fast skip runs instead of the script there\n"
+                                "# scene runs on through the skip loop\n"
                                 "4 left 400 300\n"
                                 "14 ctrl down\n"
                                 "16 ctrl up\n",
