@@ -317,6 +317,7 @@ bool CountDown() {
 
 void ClickTextWaitMark() {
     if (CountDown()) {
+        StateLockGuard lock(g_StateLock);
         HideHighlightStrip();
         StoreField(Slot(FX_MESSAGE_TEXT).kind, EFFECT_TEXT_REVEAL);
         g_ActiveEffect = FX_MESSAGE_TEXT;
@@ -366,6 +367,7 @@ void ClickTimedWait() {
     if (!CountDown()) {
         return;
     }
+    StateLockGuard lock(g_StateLock);
     // g_ActiveEffect may name no record (the free sprite's 100, the slides' 200).
     const int32_t active = g_ActiveEffect;
     if (active > 0 && active < EFFECT_SLOT_COUNT) {

@@ -336,16 +336,19 @@ int32_t NamePlate() {
         StoreField(plate.level, l);
         return 1;
     }
-    case 2:
+    case 2: {
+        // The compositor reads the plate's position plainly.
+        StateLockGuard lock(g_StateLock);
         if (plate.p0 == motion.p0 && plate.p1 == motion.p1) {
-            StoreField(motion.kind, 0);
-            StoreField(motion.level, 0);
+            motion.kind = 0;
+            motion.level = 0;
             CommonEffectEnd();
             return 1;
         }
-        StoreField(plate.p0, Approach(plate.p0, motion.p0, motion.p2));
-        StoreField(plate.p1, Approach(plate.p1, motion.p1, motion.p3));
+        plate.p0 = Approach(plate.p0, motion.p0, motion.p2);
+        plate.p1 = Approach(plate.p1, motion.p1, motion.p3);
         return 1;
+    }
     case 3: {
         const int32_t v = DownLevel(EffectLevelUp(motion.speed));
         if (v < 0) {
@@ -401,9 +404,11 @@ int32_t WaitAmbient(EffectSlot& slot) {
     if (GetAmbientChannelPosition(slot.id) != 0) {
         return 1;
     }
-    StoreField(slot.kind, 0);
-    StoreField(slot.level, 0);
-    StoreField(slot.speed, 0);
+    // Record 12's speed is the shake counter, which the compositor reads and raises.
+    StateLockGuard lock(g_StateLock);
+    slot.kind = 0;
+    slot.level = 0;
+    slot.speed = 0;
     CommonEffectEnd();
     g_ClickWait = 0;
     ClearAmbientChannelMark(slot.id);
@@ -476,8 +481,10 @@ int32_t Shake(EffectSlot& slot) {
 int32_t TimedWait(EffectSlot& slot) {
     if (DeadlineReached(TimeGetTime(), static_cast<uint32_t>(slot.level)) ||
         WindowKeyDown(KEY_RETURN)) {
-        StoreField(slot.kind, 0);
-        StoreField(slot.level, 0);
+        // The mode changes: the compositor reads it.
+        StateLockGuard lock(g_StateLock);
+        slot.kind = 0;
+        slot.level = 0;
         g_GameMode = g_ReturnMode;
         CommonEffectEnd();
         g_ClickWait = 0;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ThreadSanitizer run: builds the tests with -DHANAMI_TSAN=ON (in build-tsan/, or the folder
-# in HANAMI_TSAN_BUILD) and plays the demo headless with the render thread composing beside
-# the main thread. Any race report fails the run.
+# in HANAMI_TSAN_BUILD) and runs the ComposeThread tests: the demo, and a fixture game that
+# reaches every effect kind a script can start, played headless with the render thread
+# composing beside the main thread. Any race report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

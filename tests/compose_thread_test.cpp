@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "platform/present.h"
 #include "render/render_thread.h"
+#include "tests/support/render_thread_play.h"
 #include "tests/support/temp_dir.h"
 #include "tools/kit/demo.h"
 #include "tools/play/player.h"
@@ -21,23 +21,14 @@ TEST(ComposeThread, DemoPlaysWithTheRenderThreadComposing) {
     ASSERT_TRUE(KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", &error))
         << error;
 
-    // The player keeps its own render thread off; this one runs the engine's loop beside it
-    // until shut-down raises the stop flag (under the lock, before the buffers go).
     const uint64_t postedBefore = PresentPostedCount();
     const uint64_t renderedBefore = g_RenderedFrames.load();
-    g_RenderThreadStop = false;
-    g_RenderIntervalMs = 50;
-    std::thread render(RenderThreadProc);
     PlayOptions options;
     options.gameDir = dir / "game";
     options.frames = 200;
     options.lockFolder = dir.path();
     std::string trace;
-    const int code = PlayGame(options, &trace);
-    g_RenderThreadStop = true;
-    render.join();
-    g_RenderThreadStop = false;
-    g_RenderIntervalMs = RENDER_INTERVAL_MS;
+    const int code = PlayWithRenderThread(options, &trace);
 
     EXPECT_EQ(code, 0) << trace;
     EXPECT_NE(trace.find("EffectBackGround"), std::string::npos) << trace;
