@@ -246,6 +246,9 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
             ComposeFrameNow();
         }
         WritePngsFor(options, f, trace);
+        if (options.afterFrame) {
+            options.afterFrame(f);
+        }
     }
     r.quit = g_QuitRequest != 0;
     code = ShutDownAfterLoop();

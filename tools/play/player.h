@@ -3,6 +3,7 @@
 // SDL's dummy drivers, feeds it inputs at given frames, and records a trace of every command
 // the interpreter runs and chosen frames as PNG.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct PlayOptions {
     uint32_t startTime = 100000;
     // Folder of the single-instance lock files ("" leaves the default).
     std::string lockFolder;
+    // Called after each frame has run and been composed (tests pace other threads with it).
+    std::function<void(int32_t frame)> afterFrame;
 };
 
 struct PlayResult {
