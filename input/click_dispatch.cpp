@@ -195,6 +195,8 @@ bool ClickWindowButtons(int32_t x, int32_t y) {
     }
     if (bar && ButtonHit(WB_ERASE, x, y)) {
         if (!locked) {
+            // The render thread draws by the mode.
+            StateLockGuard lock(g_StateLock);
             g_ReturnMode = mode;
             g_GameMode = MODE_WINDOW_HIDDEN;
         }
@@ -567,9 +569,11 @@ bool DispatchLeftClick(int32_t windowX, int32_t windowY) {
         return true;
     }
     switch (mode) {
-    case MODE_WINDOW_HIDDEN:
+    case MODE_WINDOW_HIDDEN: {
+        StateLockGuard lock(g_StateLock);
         g_GameMode = g_ReturnMode;
         return true;
+    }
     case MODE_BACKLOG:
         if (InRect(REVEAL_VOICE_RECT, x, y)) {
             if (ViewedRecordHasVoice()) {
