@@ -246,6 +246,9 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
         TraceNewBoxes();
         TraceNewMessage();
         r.framesRun = f + 1;
+        if (options.composeEveryFrame) {
+            ComposeFrameNow();
+        }
         WritePngsFor(options, f, trace);
     }
     r.quit = g_QuitRequest != 0;

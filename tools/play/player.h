@@ -39,6 +39,8 @@ struct PlayOptions {
     uint32_t startTime = 100000;
     // Folder of the single-instance lock files ("" leaves the default).
     std::string lockFolder;
+    // Compose every frame on the calling thread, as the render thread would.
+    bool composeEveryFrame = false;
 };
 
 struct PlayResult {
