@@ -2,6 +2,7 @@
 // both screen sizes, from an archive whose item is the input (or whose whole file is), into
 // the real layer buffers or a free sprite of any size, 0 included. The memory decoders and
 // the background loader are checked against a plain decoder written here.
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -97,8 +98,13 @@ void DecodeInMemory(FuzzedDataProvider& in) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzSetUpEngine();
+    FuzzUseScreen(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzResetRun();
     FuzzedDataProvider in(data, size);
     const auto loader = static_cast<Loader>(in.ConsumeIntegralInRange<int>(0, LOADER_COUNT - 1));
@@ -114,6 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool toFreeSprite = in.ConsumeBool();
     const int32_t spriteW = in.ConsumeIntegralInRange<int32_t>(-1, 900);
     const int32_t spriteH = in.ConsumeIntegralInRange<int32_t>(-1, 700);
+    // The free sprite is made again by every "SetFreeSprite": the size before this one.
+    const int32_t earlierW = in.ConsumeIntegralInRange<int32_t>(0, 64);
+    const int32_t earlierH = in.ConsumeIntegralInRange<int32_t>(0, 64);
     const int shape = in.ConsumeIntegralInRange<int>(0, 2); // 0 item, 1 whole file, 2 missing
     const std::string item = in.ConsumeRemainingBytesAsString();
 
@@ -130,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzWriteFile(archive, kindA ? KitBuildArchiveA(items) : KitBuildArchiveB(items));
     }
 
+    AllocateFreeSpriteBuffers(earlierW, earlierH);
     AllocateFreeSpriteBuffers(spriteW, spriteH);
     uint8_t* colour = toFreeSprite ? g_FreeSpriteImage : g_PictureB;
     uint8_t* mask = toFreeSprite ? g_FreeSpriteMask : g_PictureBMask;
@@ -158,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LoadSpritePicture(n, colour, mask, width, height);
         break;
     case LOAD_HIGH_SPRITE:
-        LoadSpritePicture(n < 0 ? n : SPRITE_HIGH_FIRST + n, colour, mask, width, height);
+        LoadSpritePicture(n < 0 || n > INT32_MAX - SPRITE_HIGH_FIRST ? n : SPRITE_HIGH_FIRST + n,
+                          colour, mask, width, height);
         break;
     case LOAD_PARTS:
         LoadPartsPicture(n, colour, mask, width, height);

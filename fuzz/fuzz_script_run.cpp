@@ -40,17 +40,31 @@ void PrepareFolder() {
                           ec);
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    FuzzSetUpEngine();
-    PrepareFolder();
-    FuzzResetRun();
-    FuzzedDataProvider in(data, size);
+PlayOptions FolderOptions() {
     PlayOptions options;
     options.gameDir = FuzzGameFolder().path();
     options.lockFolder = FuzzGameFolder().path();
     options.composeEveryFrame = true;
+    return options;
+}
+
+} // namespace
+
+// The first run opens the font and SDL, which takes longer than an input may: it is done
+// here, untimed, with the demo's own scripts.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzSetUpEngine();
+    PrepareFolder();
+    PlayOptions options = FolderOptions();
+    options.frames = 2;
+    PlayGame(options, nullptr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzResetRun();
+    FuzzedDataProvider in(data, size);
+    PlayOptions options = FolderOptions();
     options.frames = in.ConsumeIntegralInRange<int32_t>(1, MAX_FRAMES);
     options.seed = in.ConsumeIntegral<uint16_t>();
     const bool wide = in.ConsumeBool();

@@ -62,8 +62,14 @@ void UseFont(bool wide, bool fake) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// fontconfig's first look-up takes longer than an input may: it is done here, untimed.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzSetUpEngine();
+    UseFont(true, false);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     const bool wide = in.ConsumeBool();
     const bool fake = in.ConsumeBool();

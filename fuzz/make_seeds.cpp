@@ -85,13 +85,14 @@ void ArchiveSeeds(const fs::path& demo) {
 }
 
 void PictureSeeds(const fs::path& demo) {
-    // Choices: loader, screen, small n, n = 0, width, height, free sprite, its size, item.
+    // Choices: loader, screen, small n, n = 0, width, height, free sprite, its size and its
+    // earlier size, the archive's shape.
     auto loadChoices = [](uint8_t loader, uint8_t wide, uint16_t w, uint16_t h, uint8_t free) {
         const uint16_t width = static_cast<uint16_t>(w + 2), height = static_cast<uint16_t>(h + 2);
         return Choices({loader, wide, 0, 1, static_cast<uint8_t>(width >> 8),
                         static_cast<uint8_t>(width), static_cast<uint8_t>(height >> 8),
                         static_cast<uint8_t>(height), free, 0, static_cast<uint8_t>(w + 1), 0,
-                        static_cast<uint8_t>(h + 1), 0});
+                        static_cast<uint8_t>(h + 1), 8, 8, 0});
     };
     const std::string background = KitEncodeBackground(Picture(64, 48, false));
     const std::string sprite = KitEncodeColourAlpha(Picture(40, 30, true));
