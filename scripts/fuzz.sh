@@ -5,7 +5,8 @@
 # check, after printing the path of the input that shows it.
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]     e.g. bash scripts/fuzz.sh 600 fuzz_pictures
 # The corpus each target grows is kept in build-fuzz/corpus/TARGET; findings go to
-# build-fuzz/findings/TARGET/.
+# build-fuzz/findings/TARGET/. HANAMI_JOBS sets the build's parallel jobs (default: every core);
+# HANAMI_FUZZ_ALL=1 also runs the inputs that the targets set aside for faults being fixed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
@@ -19,7 +20,7 @@ bash scripts/setup.sh
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHANAMI_FUZZ=ON -DHANAMI_SANITIZE=ON -DHANAMI_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz-all
+cmake --build "$build" -j "${HANAMI_JOBS:-$(nproc)}" --target fuzz-all
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
