@@ -18,11 +18,6 @@ constexpr std::string_view IMAGE_SEPARATOR = "\n@@scenario@@\n";
 constexpr int32_t MAX_FRAMES = 40;
 constexpr int MAX_INPUTS = 16;
 
-// Commands whose faults are being fixed on their own: scripts naming them are set aside.
-const FuzzSetAside SET_ASIDE[] = {
-    {"\x01\x02\x03 unused", "none yet"},
-};
-
 constexpr int KEYS[] = {KEY_RETURN,  KEY_ESCAPE, KEY_SPACE, KEY_PRIOR, KEY_NEXT,
                         KEY_BACK,    KEY_LEFT,   KEY_UP,    KEY_RIGHT, KEY_DOWN,
                         KEY_CONTROL, KEY_SHIFT,  KEY_F1,    KEY_F4,    KEY_TAB};
@@ -80,9 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         options.inputs.push_back(input);
     }
     const std::string bytes = in.ConsumeRemainingBytesAsString();
-    if (FuzzIsSetAside(bytes, SET_ASIDE)) {
-        return 0;
-    }
     const size_t at = bytes.find(IMAGE_SEPARATOR);
     std::string system = bytes.substr(0, at);
     std::string scenario = at == std::string::npos ? "" : bytes.substr(at + IMAGE_SEPARATOR.size());

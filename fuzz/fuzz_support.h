@@ -90,21 +90,3 @@ inline bool FuzzSetsAside() {
     }();
     return !all;
 }
-
-// The same for inputs that hold one of the byte strings of a table.
-struct FuzzSetAside {
-    const char* bytes;
-    const char* fault;
-};
-
-template <size_t N> bool FuzzIsSetAside(std::string_view input, const FuzzSetAside (&table)[N]) {
-    if (!FuzzSetsAside()) {
-        return false;
-    }
-    for (const FuzzSetAside& entry : table) {
-        if (input.find(entry.bytes) != std::string_view::npos) {
-            return true;
-        }
-    }
-    return false;
-}

@@ -206,6 +206,21 @@ void ScriptSeeds(const fs::path& demo) {
         Seed("fuzz_script_run", "demo-input" + w, both + run(wide, clicks, 3));
     }
     Seed("fuzz_script_run", "fixture", fixture + "\n@@scenario@@\n" + fixture + run(1, {}, 0));
+
+    // Every command once with small arguments, the flow commands left out (they would jump
+    // back over the rest), clicked through.
+    std::string every;
+    for (const CommandEntry& command : g_CommandTable) {
+        const std::string name = command.name;
+        if (name.find("Script") == std::string::npos && name != "Game_END" &&
+            name.rfind("CP_", 0) != 0 && name != "SetMode") {
+            every += "%" + name + "(1,0,2);\n";
+        }
+    }
+    const std::string everyImage = KitScriptImageFromScripts({every, every});
+    Seed("fuzz_script_run", "every-command",
+         everyImage + "\n@@scenario@@\n" + everyImage + run(1, clicks, 3));
+    Seed("fuzz_script_scan", "every-command", everyImage + everyImage + scan(everyImage.size()));
 }
 
 void TextSeeds() {
