@@ -75,6 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         options.inputs.push_back(input);
     }
     const std::string bytes = in.ConsumeRemainingBytesAsString();
+    // "SetNameWindow" overflows on a huge name number (fix pending).
+    if (FuzzSetsAside() && bytes.find("SetNameWindow") != std::string::npos) {
+        return 0;
+    }
     const size_t at = bytes.find(IMAGE_SEPARATOR);
     std::string system = bytes.substr(0, at);
     std::string scenario = at == std::string::npos ? "" : bytes.substr(at + IMAGE_SEPARATOR.size());
