@@ -5,8 +5,13 @@
 #include "render/blend.h"
 #include "render/blend_step.h"
 
+// clang ignores GCC's target pragma: it takes the attribute on every function instead.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace blend_avx2 {
 
@@ -73,4 +78,8 @@ void BlendMaskedRoundedAvx2(uint8_t* d, const uint8_t* s, const uint8_t* m, size
     blend_avx2::BlendRun<true, true>(d, s, m, count, level);
 }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif

@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpixman-1-dev
   xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()
