@@ -79,4 +79,3 @@ inline void FuzzUseScreen(bool wide) {
     g_ScreenHeight = h;
     CreateLayerBuffers();
 }
-
