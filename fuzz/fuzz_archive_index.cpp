@@ -1,7 +1,7 @@
 // The archive index, kinds A and B, over memory images and files: the file and the memory
 // search must agree with each other and with a plain reader of the index written here, and
-// ReadArchiveItem must return exactly the item's bytes (cut at the buffer for a kind-A item
-// that runs to the end) or refuse it.
+// ReadArchiveItem must return exactly the item's bytes (cut at the buffer for an item that
+// runs to the end) or refuse it.
 #include <cstring>
 #include <vector>
 
@@ -31,8 +31,9 @@ bool ModelDigits(const std::string& data, uint64_t k, uint32_t* value, bool* ter
 }
 
 // Item n as the index describes it: starts at entry n's offset, ends at entry n + 1's; kind A
-// counts both from past the first terminator after entry n, and an end of "ffffffff" runs to
-// the end of the data.
+// counts both from past the first terminator after entry n. An end of "ffffffff" (kind A), or
+// one past the data or before the start, runs to the end of the data; a start past the data
+// is no item.
 bool ModelLocate(const std::string& data, ArchiveKind kind, uint32_t n, ArchiveItem* item) {
     uint32_t start = 0, end = 0;
     bool term = false;
@@ -51,13 +52,18 @@ bool ModelLocate(const std::string& data, ArchiveKind kind, uint32_t n, ArchiveI
         base = (k + 1) * INDEX_ENTRY_BYTES;
     }
     item->start = base + start;
-    item->toEnd = kind == ARCHIVE_KIND_A && end == INDEX_TERMINATOR_OFFSET;
+    if (item->start > data.size()) {
+        return false;
+    }
+    const bool last = kind == ARCHIVE_KIND_A && end == INDEX_TERMINATOR_OFFSET;
+    item->clipped = !last && (base + end < item->start || base + end > data.size());
+    item->toEnd = last || item->clipped;
     item->end = item->toEnd ? data.size() : base + end;
-    return item->start <= item->end && item->end <= data.size();
+    return true;
 }
 
 bool SameItem(const ArchiveItem& a, const ArchiveItem& b) {
-    return a.start == b.start && a.end == b.end && a.toEnd == b.toEnd;
+    return a.start == b.start && a.end == b.end && a.toEnd == b.toEnd && a.clipped == b.clipped;
 }
 
 } // namespace
