@@ -141,6 +141,14 @@ void EndWorkersWriting(AudioBufferId buffer) {
     }
 }
 
+void WaitForWorkers() {
+    EndWorker(g_BgmWorker, false);
+    EndWorker(g_VoiceWorker, false);
+    for (DecodeWorker& w : g_SeWorkers) {
+        EndWorker(w, false);
+    }
+}
+
 bool AnyWorkerRunning() {
     bool any = g_BgmWorker.thread.joinable() || g_VoiceWorker.thread.joinable();
     for (const DecodeWorker& w : g_SeWorkers) {

@@ -44,6 +44,8 @@ void EndSeWorker(int32_t decoder, bool stop);
 // Stops every worker that still writes into `buffer`, so the buffer can be released.
 void EndWorkersWriting(AudioBufferId buffer);
 bool AnyWorkerRunning();
+// Lets every worker finish its sound and joins it (tests, and the player's recorded output).
+void WaitForWorkers();
 // Ends the workers writing a buffer, then stops and releases it and clears the name.
 void ReleaseSoundBuffer(AudioBufferId& buffer);
 
