@@ -39,6 +39,8 @@ struct PlayOptions {
     uint32_t startTime = 100000;
     // Folder of the single-instance lock files ("" leaves the default).
     std::string lockFolder;
+    // Where the mix of the null output is saved as a 16-bit stereo 44.1 kHz WAV ("" none).
+    std::string wavPath;
 };
 
 struct PlayResult {
