@@ -9,6 +9,7 @@
 
 #include "sound/ogg_decoder.h"
 #include "sound/sound_index.h"
+#include "tests/support/av_vorbis.h"
 #include "tests/support/ogg_reference.h"
 #include "tools/kit/sound_archive.h"
 
@@ -77,6 +78,21 @@ TEST(OggDecoderTest, EqualsTheWholeStreamDecode) {
             KitInspectOgg(ogg, c.pcm.channels == 2 ? KIT_SOUND_MUSIC : KIT_SOUND_MONO);
         EXPECT_EQ(info.decodedBytes, static_cast<int32_t>(reference.size() * 2)) << c.name;
     }
+}
+
+// A stream laid out by another encoder and muxer decodes the same.
+TEST(OggDecoderTest, AnotherEncodersStreamEqualsTheWholeStreamDecode) {
+    std::string ogg;
+    ASSERT_TRUE(AvEncodeVorbisStereo(KitTones({220, 440, 330}, 0.7, 2).samples, &ogg));
+    int channels = 0;
+    const std::vector<int16_t> reference = ReferenceDecode(ogg, &channels);
+    ASSERT_EQ(channels, 2);
+    ASSERT_GT(reference.size(), 44100u * 2);
+    int open = 0;
+    const std::vector<int16_t> ours =
+        DecodeInto(ogg, static_cast<int32_t>(reference.size() * 2), OGG_HEADERS_ANYWHERE, &open);
+    EXPECT_EQ(open, 1);
+    EXPECT_TRUE(ours == reference);
 }
 
 TEST(OggDecoderTest, AShortBufferCutsALongOneEndsSilent) {
