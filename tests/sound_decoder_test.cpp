@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/random.h"
 #include "sound/ogg_decoder.h"
 #include "sound/sound_index.h"
 #include "tests/support/av_vorbis.h"
@@ -15,11 +16,22 @@
 
 namespace {
 
-std::string Encode(const KitPcm& pcm, int32_t commentBytes = 0) {
+std::string Encode(const KitPcm& pcm, int32_t commentBytes = 0, float quality = 0.3f) {
     std::string ogg;
     std::string error;
-    EXPECT_TRUE(KitEncodeVorbis(pcm, 0.3f, &ogg, &error, commentBytes)) << error;
+    EXPECT_TRUE(KitEncodeVorbis(pcm, quality, &ogg, &error, commentBytes)) << error;
     return ogg;
+}
+
+// A 1.3 s effect with a noisy attack, dense enough that its last pages arrive together in
+// the last chunk of the entry.
+KitPcm NoisyEffect() {
+    SRand(1);
+    KitPcm pcm = KitTones({700}, 1.3, 1);
+    for (int16_t& s : pcm.samples) {
+        s = static_cast<int16_t>(s / 2 + (Rand() - 16384) / 16);
+    }
+    return pcm;
 }
 
 const uint8_t* Bytes(const std::string& s) {
@@ -56,14 +68,15 @@ TEST(OggDecoderTest, EqualsTheWholeStreamDecode) {
         const char* name;
         KitPcm pcm;
         OggHeaderSearch search;
+        float quality;
     } cases[] = {
-        {"kit mono", KitTones({440, 660}, 0.5, 1), OGG_HEADERS_IN_FIRST_CHUNK},
-        {"kit stereo", KitTones({220, 330, 0, 440}, 0.6, 2), OGG_HEADERS_ANYWHERE},
+        {"kit mono", KitTones({440, 660}, 0.5, 1), OGG_HEADERS_IN_FIRST_CHUNK, 0.3f},
+        {"kit stereo", KitTones({220, 330, 0, 440}, 0.6, 2), OGG_HEADERS_ANYWHERE, 0.3f},
         // An effect of 1.3 s: its last pages arrive in one chunk and must all be decoded.
-        {"1.3 s effect", KitTones({880, 1320, 990, 1760}, 0.325, 1), OGG_HEADERS_IN_FIRST_CHUNK},
+        {"1.3 s effect", NoisyEffect(), OGG_HEADERS_IN_FIRST_CHUNK, 0.5f},
     };
     for (const Case& c : cases) {
-        const std::string ogg = Encode(c.pcm);
+        const std::string ogg = Encode(c.pcm, 0, c.quality);
         int channels = 0;
         const std::vector<int16_t> reference = ReferenceDecode(ogg, &channels);
         ASSERT_EQ(channels, c.pcm.channels) << c.name;
