@@ -373,3 +373,27 @@ TEST_F(SoundEngineTest, NoEffectArchiveLeavesTheSystemSoundsUnloaded) {
 }
 
 } // namespace
+
+namespace {
+
+// An ambient variant is decoded whole before the loader returns and is not played.
+TEST_F(SoundEngineTest, AnAmbientVariantIsDecodedWholeOnTheCallingThread) {
+    FILE* archive = OpenDataFile("data04.odn", "rb");
+    ASSERT_NE(archive, nullptr);
+    const AudioBufferId id = LoadAmbientVoice(FIXTURE_LONG_EFFECT, archive, -500, 2);
+    const AudioBufferId none = LoadAmbientVoice(0, archive, 0, 5);
+    std::fclose(archive);
+    EXPECT_EQ(none, AUDIO_NO_BUFFER);
+    ASSERT_NE(id, AUDIO_NO_BUFFER);
+    EXPECT_EQ(Status(id), 0u);
+    EXPECT_FALSE(AnyWorkerRunning());
+    const std::vector<int16_t> reference =
+        ReferenceDecode(SoundFixture().effectOggs[FIXTURE_LONG_EFFECT]);
+    const std::vector<int16_t> decoded = Published(id);
+    ASSERT_GE(decoded.size(), reference.size());
+    EXPECT_TRUE(std::equal(reference.begin(), reference.end(), decoded.begin()));
+    EXPECT_TRUE(g_AmbientData[2].empty()) << "the store is freed once the entry is decoded";
+    AudioReleaseBuffer(id);
+}
+
+} // namespace
