@@ -280,9 +280,9 @@ bool PlaySoundByKind(SoundKind kind, int32_t index) {
         if (archive.file == nullptr) {
             return false;
         }
-        ReleaseChannel(g_SeSlotBuffers[0], SOUND_CHANNEL_SE0);
         const int64_t count = static_cast<int64_t>(kind) - SOUND_SE_RAW_REPEAT;
         if (count > 0 && count <= AUDIO_BUFFER_MAX_BYTES) {
+            ReleaseChannel(g_SeSlotBuffers[0], SOUND_CHANNEL_SE0);
             g_SeSlotBuffers[0] = LoadSeRepeated(index, archive.file, static_cast<int32_t>(count));
             AudioSetVolume(g_SeSlotBuffers[0],
                            s.effectsOn != 0 ? EffectLevel() : AUDIO_VOLUME_SILENT);
