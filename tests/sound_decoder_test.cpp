@@ -295,3 +295,37 @@ TEST(SoundKitTest, PackListAndDecodeRoundTrip) {
 }
 
 } // namespace
+
+namespace {
+
+// A WAV file in, the archive through the engine's reader, the entry back out as WAV.
+TEST(SoundKitTest, WavInWavOut) {
+    const KitPcm tone = KitTones({523.25, 659.25}, 0.25, 1);
+    std::string ogg;
+    std::string error;
+    ASSERT_TRUE(KitSoundFromFile(KitWavBytes(tone), &ogg, &error)) << error;
+    std::string archive;
+    ASSERT_TRUE(KitBuildSoundArchive(KIT_SOUND_MONO, {ogg}, &archive, &error)) << error;
+    KitPcm back;
+    ASSERT_TRUE(KitDecodeSoundEntry(archive, 0, &back, &error)) << error;
+    KitPcm read;
+    ASSERT_TRUE(KitReadWav(KitWavBytes(back), &read, &error)) << error;
+    EXPECT_EQ(read.channels, 1);
+    EXPECT_EQ(read.rate, 44100);
+    EXPECT_EQ(read.samples, back.samples);
+    ASSERT_GE(read.samples.size(), tone.samples.size());
+    // Lossy, but the same tone: the energy of the two is close.
+    double a = 0;
+    double b = 0;
+    for (size_t i = 0; i < tone.samples.size(); ++i) {
+        a += std::abs(tone.samples[i]);
+        b += std::abs(read.samples[i]);
+    }
+    EXPECT_NEAR(b / a, 1.0, 0.1);
+    for (const std::string& bad :
+         {std::string("RIFF"), std::string("RIFF\x10\0\0\0WAVEfmt ", 16), std::string(100, 'x')}) {
+        EXPECT_FALSE(KitReadWav(bad, &read, &error));
+    }
+}
+
+} // namespace
