@@ -1,6 +1,7 @@
 #include "sound/sound.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "platform/clock.h"
@@ -54,12 +55,27 @@ struct Archive {
     Archive& operator=(const Archive&) = delete;
 };
 
+// An attenuation computed in 64 bits; values no buffer takes stay out of range, so a level
+// read from a damaged settings file is refused by the mixer instead of wrapping.
+int32_t ClampAttenuation(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// A level 0..20 as an attenuation: (level - 20) x step.
+int32_t LevelAttenuation(int32_t level, int32_t step) {
+    return ClampAttenuation((static_cast<int64_t>(level) - 20) * step);
+}
+
+int32_t MusicLevel() {
+    return LevelAttenuation(g_SoundSettings.musicLevel, 150);
+}
+
 int32_t EffectLevel() {
-    return (g_SoundSettings.effectLevel - 20) * 150;
+    return LevelAttenuation(g_SoundSettings.effectLevel, 150);
 }
 
 int32_t VoiceLevel(int32_t c) {
-    return (g_SoundSettings.voiceLevel[c] - 20) * 100;
+    return LevelAttenuation(g_SoundSettings.voiceLevel[c], 100);
 }
 
 bool VoiceCharacterValid(int64_t c) {
@@ -216,7 +232,7 @@ bool PlaySoundByKind(SoundKind kind, int32_t index) {
                 return false;
             }
         }
-        LoadBgm(index, (s.musicLevel - 20) * 150);
+        LoadBgm(index, MusicLevel());
         return true;
     }
     if (kind == SOUND_SE) {
@@ -374,10 +390,10 @@ bool StopBgm() {
 bool SetChannelVolume(VolumeTarget target, int32_t level) {
     switch (target) {
     case VOLUME_BGM:
-        AudioSetVolume(g_BgmBuffer, level * 150 - 3000);
+        AudioSetVolume(g_BgmBuffer, LevelAttenuation(level, 150));
         break;
     case VOLUME_SE:
-        AudioSetVolume(g_SeSlotBuffers[0], level * 150 - 3000);
+        AudioSetVolume(g_SeSlotBuffers[0], LevelAttenuation(level, 150));
         break;
     case VOLUME_VOICE_GROUP_1:
         if (g_Speaker != 1) {
@@ -385,7 +401,7 @@ bool SetChannelVolume(VolumeTarget target, int32_t level) {
         }
         [[fallthrough]];
     case VOLUME_VOICE:
-        AudioSetVolume(g_VoiceBuffer, level * 100 - 2000);
+        AudioSetVolume(g_VoiceBuffer, LevelAttenuation(level, 100));
         break;
     }
     return true;
@@ -418,7 +434,7 @@ bool TickSound() {
             s.fadeMode &= ~BGM_FADE_OUT;
             g_BgmFadeStart = 0;
         } else if (s.musicOn != 0 && g_BgmBuffer != AUDIO_NO_BUFFER) {
-            AudioSetVolume(g_BgmBuffer, static_cast<int32_t>(attenuation));
+            AudioSetVolume(g_BgmBuffer, ClampAttenuation(attenuation));
         }
     } else if (s.fadeMode == BGM_STOP_PENDING) {
         EndMusic();
@@ -434,7 +450,7 @@ void ApplyFocusBgmVolume(bool active) {
     if (!active) {
         AudioSetVolume(g_BgmBuffer, AUDIO_VOLUME_SILENT);
     } else if (g_SoundSettings.musicOn != 0) {
-        AudioSetVolume(g_BgmBuffer, (g_SoundSettings.musicLevel - 20) * 150);
+        AudioSetVolume(g_BgmBuffer, MusicLevel());
     }
 }
 

@@ -1,6 +1,8 @@
 // Sound commands: music, effects and voices through the sound engine, and the mode-flag branch.
 #include "sound/sound_commands.h"
 
+#include <climits>
+
 #include "input/keyboard.h"
 #include "platform/random.h"
 #include "render/random_candidates.h"
@@ -44,9 +46,11 @@ bool VoicePlaysUnderCtrl(int32_t voice) {
            voice < SOUND_VOICE_COUNT && g_SoundSettings.voiceOn[voice] == 1;
 }
 
-void PlayCharacterVoice(int32_t character, int32_t entry) {
-    if (character >= 0 && character < SOUND_VOICE_COUNT) {
-        PlaySoundByKind(SOUND_VOICE_CACHED + character, entry);
+// Entries are summed in 64 bits; one outside the int32 range names nothing.
+void PlayCharacterVoice(int32_t character, int64_t entry) {
+    if (character >= 0 && character < SOUND_VOICE_COUNT && entry >= INT32_MIN &&
+        entry <= INT32_MAX) {
+        PlaySoundByKind(SOUND_VOICE_CACHED + character, static_cast<int32_t>(entry));
     }
 }
 
@@ -192,7 +196,7 @@ CommandResult Cmd_SetCVRandam(const ScriptCommand& cmd) {
     }
     int32_t k = static_cast<int32_t>(Rand() * static_cast<double>(count) / 32767.0);
     if (source == 0) {
-        PlayCharacterVoice(character, base + (k == count ? count - 1 : k));
+        PlayCharacterVoice(character, static_cast<int64_t>(base) + (k == count ? count - 1 : k));
         return CMD_YIELD;
     }
     bool any = false;
@@ -212,7 +216,7 @@ CommandResult Cmd_SetCVRandam(const ScriptCommand& cmd) {
     const int32_t pick =
         FindCandidateFrom(k, count, [](int32_t i) { return g_RandomCandidates[i] != 0; });
     if (pick >= 0) {
-        PlayCharacterVoice(character, base + pick);
+        PlayCharacterVoice(character, static_cast<int64_t>(base) + pick);
     }
     return CMD_YIELD;
 }

@@ -265,6 +265,7 @@ TEST_F(SoundCommandsTest, SetCvRandamPicksACandidate) {
         {"flags past the table", {1, 0, 98, 5, 3}, 1, 5, ""},
         {"bonus row past the table", {5, 0, 0, 3, 3}, 1, 3, ""},
         {"character past the table", {0, 1, 0, 2, 29}, 1, 2, ""},
+        {"entry past int32", {0, 0x7FFFFFFF, 0, 2, 7}, 1, 2, ""},
     };
     for (const auto& c : cases) {
         lines_.clear();

@@ -397,3 +397,23 @@ TEST_F(SoundEngineTest, AnAmbientVariantIsDecodedWholeOnTheCallingThread) {
 }
 
 } // namespace
+
+namespace {
+
+// Levels from a damaged settings file: attenuations out of range are refused, not wrapped.
+TEST_F(SoundEngineTest, LevelsOutOfRangePlayNothing) {
+    g_SoundSettings.effectLevel = INT32_MAX;
+    g_SoundSettings.musicLevel = INT32_MIN;
+    g_SoundSettings.voiceLevel[0] = 21;
+    PlaySoundByKind(SOUND_SE, 1);
+    PlaySoundByKind(SOUND_BGM, 0);
+    PlaySoundByKind(SOUND_VOICE_GROUP_0, 0);
+    SetChannelVolume(VOLUME_BGM, INT32_MAX);
+    FinishWorkers();
+    EXPECT_EQ(Lines(), "");
+    EXPECT_EQ(g_SeSlotBuffers[0], AUDIO_NO_BUFFER);
+    EXPECT_EQ(g_BgmBuffer, AUDIO_NO_BUFFER);
+    EXPECT_EQ(g_VoiceBuffer, AUDIO_NO_BUFFER);
+}
+
+} // namespace
