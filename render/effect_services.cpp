@@ -19,15 +19,6 @@ bool ClearWindowLayout() {
 bool FillWindowColor() {
     return true;
 } // name plate and window colour
-bool PlaySoundByKind(int32_t, int32_t) {
-    return true;
-} // sound engine
-bool StopBgm() {
-    return true;
-} // sound engine
-bool CloseBgmDecoder() {
-    return true;
-} // sound decoders
 uint32_t GetAmbientChannelPosition(int32_t) {
     return 0;
 } // ambient channels

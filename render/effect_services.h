@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "render/transitions.h"
+#include "sound/sound.h"
 
 // ---- Character layers ----
 // One step of the character slides (g_ActiveEffect 200).
@@ -25,17 +26,10 @@ bool ClearWindowLayout();
 // Tints the window pictures with the colour in force.
 bool FillWindowColor();
 
-// ---- Sound ----
-constexpr int32_t SOUND_SE = 1;
-constexpr int32_t SOUND_SYSTEM = 0x20000;
-constexpr int32_t SOUND_SYSTEM_CHOICE = 0x40000;
-constexpr int32_t SOUND_VOICE_REPLAY = 0x10000000; // + the voice character
-constexpr uint32_t STOP_VOICE = 0x1;
-constexpr uint32_t STOP_SE_SLOT_0 = 0x2;
-constexpr int32_t BGM_FADE_NONE = 0;
-bool PlaySoundByKind(int32_t kind, int32_t index);
-bool StopBgm();
-bool CloseBgmDecoder();
+// ---- Sound: sound/sound.h ----
+// The sound kinds the effect kinds ask for, by their use here.
+constexpr SoundKind SOUND_SYSTEM_CHOICE = SOUND_SYSTEM_3;
+constexpr SoundKind SOUND_VOICE_REPLAY = SOUND_VOICE_CACHED; // + the voice character
 // Play cursor of an ambient channel, 0 without a buffer.
 uint32_t GetAmbientChannelPosition(int32_t channel);
 void ClearAmbientChannelMark(int32_t channel);

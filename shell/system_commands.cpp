@@ -11,6 +11,7 @@
 #include "shell/explore.h"
 #include "shell/game_state.h"
 #include "shell/strings.h"
+#include "sound/sound.h"
 
 char g_SaveTitle[50];
 
@@ -141,7 +142,8 @@ CommandResult Cmd_CreateFreeSpace(const ScriptCommand& cmd) {
     return CMD_YIELD;
 }
 
-CommandResult Cmd_SetSystemSE(const ScriptCommand&) {
+CommandResult Cmd_SetSystemSE(const ScriptCommand& cmd) {
+    SetSystemSounds(cmd.ints);
     return CMD_YIELD;
 }
 

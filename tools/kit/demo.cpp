@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tools/kit/demo_pictures.h"
+#include "tools/kit/demo_sounds.h"
 #include "tools/kit/script_image.h"
 #include "tools/kit/system_ini.h"
 
@@ -57,6 +58,7 @@ bool KitBuildDemo(const std::string& sourceDir, const std::string& outDir, std::
         }
     }
 
-    // The picture archives, drawn from demo/pictures/pictures.txt.
-    return BuildDemoPictures(sourceDir, outDir, error);
+    // The picture archives, drawn from demo/pictures/pictures.txt, and the sound archives
+    // from demo/sounds.txt.
+    return BuildDemoPictures(sourceDir, outDir, error) && BuildDemoSounds(sourceDir, outDir, error);
 }

@@ -1,4 +1,5 @@
 // hanami-play GAME_DIR --frames N [--inputs FILE] [--trace FILE] [--png FRAME:PATH ...]
+//             [--wav PATH]
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,7 +12,7 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr, "usage: hanami-play GAME_DIR --frames N [--inputs FILE] [--trace FILE] "
-                         "[--seed S] [--png FRAME:PATH ...]\n");
+                         "[--seed S] [--png FRAME:PATH ...] [--wav PATH]\n");
 }
 
 bool ReadFile(const std::string& path, std::string* text) {
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--trace" && hasValue) {
             tracePath = argv[++i];
+        } else if (arg == "--wav" && hasValue) {
+            options.wavPath = argv[++i];
         } else if (arg == "--png" && hasValue) {
             const std::string framePath = argv[++i];
             const size_t colon = framePath.find(':');

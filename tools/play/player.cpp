@@ -1,11 +1,14 @@
 #include "tools/play/player.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <thread>
 
 #include "input/hover.h"
+#include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/instance.h"
@@ -21,7 +24,11 @@
 #include "shell/game_state.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
+#include "sound/sound.h"
+#include "sound/sound_loaders.h"
 #include "text/message_records.h"
+#include "tools/kit/archive_writer.h"
+#include "tools/kit/sound_archive.h"
 
 namespace {
 
@@ -74,6 +81,41 @@ void TraceNewBoxes() {
                             "\" text=\"" + box.text + "\"\n");
         }
     }
+}
+
+// A sound channel started or was stopped.
+void TraceSound(bool start, const char* channel, int32_t entry, int32_t channels, int32_t volume) {
+    if (s_Trace == nullptr) {
+        return;
+    }
+    char line[160];
+    std::snprintf(line, sizeof line, "%d sound %s kind=%s entry=%d channel=%d volume=%d\n",
+                  static_cast<int>(s_Frame), start ? "start" : "stop", channel,
+                  static_cast<int>(entry), static_cast<int>(channels), static_cast<int>(volume));
+    s_Trace->append(line);
+}
+
+// With a real device the run keeps to real time, so what is heard matches the frames.
+void PaceToRealTime(std::chrono::steady_clock::time_point start, uint32_t startMs) {
+    if (AudioOutputInUse() != AUDIO_OUTPUT_DEVICE) {
+        return;
+    }
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(TimeGetTime() - startMs));
+}
+
+// Saves what the null output mixed.
+void WriteWav(const PlayOptions& options, std::string* trace) {
+    if (options.wavPath.empty()) {
+        return;
+    }
+    KitPcm pcm;
+    pcm.channels = 2;
+    pcm.samples = AudioRecordedNull();
+    std::string error;
+    if (!KitWriteFile(options.wavPath, KitWavBytes(pcm), &error) && trace != nullptr) {
+        trace->append("wav-failed " + options.wavPath + " " + error + "\n");
+    }
+    AudioRecordNull(false);
 }
 
 void Inject(int type, int a, int b, int x, int y) {
@@ -187,6 +229,7 @@ void ResetForRun(const PlayOptions& options) {
 
 void EndRun() {
     g_CommandTraceHook = nullptr;
+    g_SoundTraceHook = nullptr;
     s_Trace = nullptr;
     s_Frame = -1;
     s_BoxesSeen = 0;
@@ -199,13 +242,16 @@ void EndRun() {
 int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result) {
     // SDL must see the dummy drivers before anything opens it.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // A sound driver given by the caller plays on a device; otherwise the null output mixes.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     ResetForRun(options);
     s_Trace = trace;
     s_Frame = -1;
     s_BoxesSeen = 0;
     s_LastMessage.clear();
     g_CommandTraceHook = &TraceCommand;
+    g_SoundTraceHook = &TraceSound;
+    AudioRecordNull(!options.wavPath.empty());
 
     PlayResult local;
     PlayResult& r = result != nullptr ? *result : local;
@@ -229,6 +275,8 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     StartUpAfterInit();
     SRand(options.seed);
     PlacePointerForFirstFrame(options.inputs);
+    const auto realStart = std::chrono::steady_clock::now();
+    const uint32_t clockStart = TimeGetTime();
 
     for (int32_t f = 0; f < options.frames && g_QuitRequest == 0; ++f) {
         s_Frame = f;
@@ -246,13 +294,18 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
             ComposeFrameNow();
         }
         WritePngsFor(options, f, trace);
+        if (!options.wavPath.empty()) {
+            WaitForWorkers(); // the recorded mix holds every sound whole, whatever the load
+        }
         if (options.afterFrame) {
             options.afterFrame(f);
         }
+        PaceToRealTime(realStart, clockStart);
     }
     r.quit = g_QuitRequest != 0;
     code = ShutDownAfterLoop();
     TraceNewBoxes();
+    WriteWav(options, trace);
     r.exitCode = code;
     if (trace != nullptr) {
         trace->append("end frames=" + std::to_string(r.framesRun) + " exit=" +

@@ -42,6 +42,8 @@ struct PlayOptions {
     std::string lockFolder;
     // Called after each frame has run and been composed (tests pace other threads with it).
     std::function<void(int32_t frame)> afterFrame;
+    // Where the mix of the null output is saved as a 16-bit stereo 44.1 kHz WAV ("" none).
+    std::string wavPath;
 };
 
 struct PlayResult {
