@@ -9,9 +9,11 @@
 #include <initializer_list>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "script/dispatch.h"
+#include "sound/sound_index.h"
 #include "tools/kit/archive_writer.h"
 #include "tools/kit/picture_codec.h"
 #include "tools/kit/script_image.h"
@@ -251,6 +253,29 @@ void TextSeeds() {
     }
 }
 
+// The demo's sound archives whole, each entry once, and the entries bare.
+void SoundSeeds(const fs::path& demo) {
+    // The music archive's headers may lie anywhere; the others' in the first chunk.
+    const std::pair<const char*, uint8_t> archives[] = {
+        {"data04.odn", 0}, {"data05.odn", 1}, {"Snd/data01.odn", 0}};
+    for (const auto& [name, search] : archives) {
+        const std::string archive = ReadDemo(demo, name);
+        const std::string base = fs::path(name).filename().stem().string();
+        for (uint8_t k = 0; k < 16; ++k) {
+            SoundIndexEntry entry{};
+            if (!ReadSoundIndexFromMemory(reinterpret_cast<const uint8_t*>(archive.data()),
+                                          static_cast<uint32_t>(archive.size()), k, &entry)) {
+                break;
+            }
+            Seed("fuzz_sound", base + "-" + std::to_string(k) + ".odn",
+                 archive + Choices({1, search, 0, static_cast<uint8_t>(k + 1), 0, 0, 0}));
+            Seed("fuzz_sound", base + "-" + std::to_string(k) + ".ogg",
+                 archive.substr(entry.start, entry.next - entry.start) +
+                     Choices({0, search, 0, 0, 0x10, 0, 0}));
+        }
+    }
+}
+
 void PathSeeds() {
     const char* names[] = {"System.ini",
                            "Snd\\data00.odn",
@@ -311,6 +336,7 @@ int main(int argc, char** argv) {
     ScriptSeeds(demo);
     TextSeeds();
     PathSeeds();
+    SoundSeeds(demo);
     Dictionary();
     return s_Failures == 0 ? 0 : 1;
 }
