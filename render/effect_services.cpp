@@ -4,12 +4,6 @@
 
 #include "render/effects.h"
 
-bool UpdateCharaSlides() {
-    return true;
-} // character layers
-bool CommitPreparedChara(int32_t) {
-    return true;
-} // character layers
 bool GetPartsAnimationLastFrame(int32_t, EffectSlot&) { // parts animations
     return true;
 }

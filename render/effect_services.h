@@ -6,11 +6,8 @@
 
 #include "render/transitions.h"
 
-// ---- Character layers ----
-// One step of the character slides (g_ActiveEffect 200).
-bool UpdateCharaSlides();
-// Commits the prepared character set into layer 0..2.
-bool CommitPreparedChara(int32_t layer);
+// ---- Character layers: render/chara_layers.h ----
+#include "render/chara_layers.h"
 
 // ---- Full-screen transitions: render/transitions.h ----
 
