@@ -27,6 +27,7 @@ constexpr int BODY_MASK = 1;
 constexpr int FACE_IMAGE = 2;
 constexpr int FACE_MASK = 3;
 constexpr int32_t PICK_DELAY_BIT = 0x10;
+constexpr int32_t FACE_SHOWN_AFTER = 0x10;
 constexpr int32_t BLINK_DELAY_RANGE = 60;
 constexpr int32_t LEVEL_FULL = 255;
 constexpr int32_t FACTOR_FULL = 256;
@@ -423,6 +424,24 @@ bool CommitPreparedChara(int32_t layer) {
     for (int which = 0; which < BUFFERS_PER_SET; ++which) {
         std::memcpy(Buffer(layer, which), Buffer(CHARA_PREPARED_LAYER, which), CHARA_PICTURE_BYTES);
     }
+    return true;
+}
+
+bool FinishCharaFaceChange() {
+    StateLockGuard lock(g_StateLock);
+    EffectSlot& change = Slot(FX_CHARA_CHANGE_FACE);
+    const int64_t layer = static_cast<int64_t>(change.id) - FX_CHARA_FACE_0;
+    if (layer >= 0 && layer < CHARA_LAYER_COUNT) {
+        EffectSlot& face = Slot(FX_CHARA_FACE_0 + static_cast<int32_t>(layer));
+        CopyRect(face, change);
+        if (change.kind & FACE_SHOWN_AFTER) {
+            face.kind = 1;
+        }
+        ResetCharaPhase(static_cast<int32_t>(layer));
+    }
+    change.level = 0;
+    change.kind = 0;
+    g_ResumeScript = 1;
     return true;
 }
 

@@ -52,6 +52,10 @@ bool SetCharaTimingRow(int32_t layer, const int32_t* values, int32_t count);
 bool DrawCharaLayers();
 // Copies the prepared set into layer 0..2. True (also while the mode is off, doing nothing).
 bool CommitPreparedChara(int32_t layer);
+// Ends the pending face change of record 47: its rectangle goes into the face record it
+// names, which shows when the change asked for it (0x10), and that layer's face timing starts
+// again; a change naming no face record just ends. The script resumes. True.
+bool FinishCharaFaceChange();
 // A new random wait index for a layer; the rest of its face timing starts again. True.
 bool ResetCharaPhase(int32_t layer);
 // When record 40's kind asks for it (0x10), gives record 43 a random kind 0..59 and sets
