@@ -33,9 +33,6 @@ bool LoadSlot(int32_t) {
 bool LoadFromPath(const char*) {
     return false;
 } // save files
-bool RunFlagPass() {
-    return true;
-} // rebuild passes
 MenuObject g_MenuObjects[MENU_OBJECT_COUNT]; // menu records
 bool LoadCustomMenu(int32_t) {
     return true;

@@ -42,8 +42,8 @@ void ClearAmbientChannelMark(int32_t channel);
 extern int32_t g_PendingLoadSlot;
 bool LoadSlot(int32_t slot);
 bool LoadFromPath(const char* path);
-// Re-applies the flag commands of the current scene (the scene skip).
-bool RunFlagPass();
+// The flag pass of the scene skip: script/rebuild.h.
+#include "script/rebuild.h"
 
 // ---- Menus ----
 // A drawn part of a screen: 12 int32 words. The choice panel uses records 0 to 3 as its
