@@ -113,11 +113,22 @@ TEST_F(CharaLayersTest, CommitCopiesThePreparedSetIntoTheLayer) {
     EXPECT_EQ(CharaBodyImage(0)[0], 0);
 }
 
-// A body at level 255 (factor 256) and its face on top, at the face timing's frame, both by
-// the rounded masked blend; pixels outside them keep the frame.
-TEST_F(CharaLayersTest, BodyAndFaceAtLevel255MatchComputedPixels) {
-    for (int32_t frame : {0, 2}) {
-        SCOPED_TRACE(frame);
+// A body and its face on top, at the face timing's frame, both by the rounded masked blend
+// at the body's level + 1; pixels outside them keep the frame. Rows outside the screen are
+// not drawn; whole-width bodies run as one span.
+TEST_F(CharaLayersTest, BodyAndFaceMatchComputedPixels) {
+    struct Case {
+        int32_t x, y, w, h, sx, sy, level, frame;
+    };
+    const Case cases[] = {
+        {40, 20, 96, 50, 8, 4, 255, 0},  {40, 20, 96, 50, 8, 4, 255, 2},
+        {0, 0, 800, 600, 0, 0, 255, 1},  {0, -10, 800, 600, 0, 0, 100, 0},
+        {0, 30, 800, 600, 0, 0, 200, 0}, {0, 0, 800, 100, 0, 550, 200, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.x << "," << c.y << " " << c.w << "x" << c.h << " from " << c.sx << ","
+                     << c.sy << " level " << c.level << " frame " << c.frame);
         ASSERT_TRUE(CreateCharaLayers());
         const size_t n = ScreenBytes();
         for (size_t i = 0; i < n; ++i) {
@@ -129,25 +140,30 @@ TEST_F(CharaLayersTest, BodyAndFaceAtLevel255MatchComputedPixels) {
         }
         const std::vector<uint8_t> before = frame_;
         EffectSlot& body = g_EffectSlots[FX_CHARA_BODY_0 + 1];
-        body = {40, 20, 8, 4, 96, 50, 255, 1, 1, 0};
+        body = {c.x, c.y, c.sx, c.sy, c.w, c.h, c.level, 1, 1, 0};
         EffectSlot& face = g_EffectSlots[FX_CHARA_FACE_0 + 1];
         face = {16, 8, 0, 100, 32, 24, 1000, 2, 1, 4};
         g_CharaLayerTiming[1][0] = 255; // the face waits: its frame stays
-        g_CharaFaceTiming.frame[1] = frame;
+        g_CharaFaceTiming.frame[1] = c.frame;
         ASSERT_TRUE(DrawCharaLayers());
         std::vector<uint8_t> want = before;
+        const int32_t factor = c.level + 1;
         auto blendRect = [&](const uint8_t* s, const uint8_t* m, int32_t x, int32_t y, int32_t w,
                              int32_t h, int32_t sx, int32_t sy) {
             for (int32_t r = 0; r < h; ++r) {
-                for (int32_t c = 0; c < w * 3; ++c) {
-                    const size_t to = At(x, y + r) + c;
-                    const size_t from = At(sx, sy + r) + c;
-                    want[to] = Expected(s[from], want[to], m[from], 256);
+                if (y + r < 0 || y + r >= 600 || sy + r < 0 || sy + r >= 600) {
+                    continue;
+                }
+                for (int32_t k = 0; k < w * 3; ++k) {
+                    const size_t to = At(x, y + r) + k;
+                    const size_t from = At(sx, sy + r) + k;
+                    want[to] = Expected(s[from], want[to], m[from], factor);
                 }
             }
         };
-        blendRect(CharaBodyImage(1), CharaBodyMask(1), 40, 20, 96, 50, 8, 4);
-        blendRect(CharaFaceImage(1), CharaFaceMask(1), 56, 28, 32, 24, frame * 32, 100);
+        blendRect(CharaBodyImage(1), CharaBodyMask(1), c.x, c.y, c.w, c.h, c.sx, c.sy);
+        blendRect(CharaFaceImage(1), CharaFaceMask(1), c.x + 16, c.y + 8, 32, 24, c.frame * 32,
+                  100);
         size_t first = 0;
         while (first < n && want[first] == frame_[first]) {
             ++first;
