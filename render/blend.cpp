@@ -130,6 +130,15 @@ int32_t BlendRectWith(MaskedPrimitive primitive, uint8_t* destination, const uin
     ClipRows(to0, width, w, h, &first, &end);
     ClipRows(from0, width, w, h, &first, &end);
     int32_t result = BLEND_OK;
+    // Whole rows lie back to back in both buffers: one run over all of them (the primitives
+    // treat every byte alike, so the bytes are the same).
+    if (width == w && x == 0 && sourceX == 0 && end - first > 1 &&
+        (end - first) * rowBytes <= INT32_MAX) {
+        const int64_t last = end - 1;
+        return primitive(destination + (to0 - last * w) * 3, source + (from0 - last * w) * 3,
+                         mask + (from0 - last * w) * 3,
+                         static_cast<int32_t>((end - first) * rowBytes), level);
+    }
     for (int64_t r = first; r < end; ++r) {
         const int64_t to = (to0 - r * w) * 3;
         const int64_t from = (from0 - r * w) * 3;
