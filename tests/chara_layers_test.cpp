@@ -338,6 +338,7 @@ TEST_F(CharaLayersTest, SlideOutRightStopsAtTheScreenEdge) {
         StartSlide(0x40, w, 600);
         while (g_EffectParams[FX_PARAM_CHARA_SLIDE_0].kind == 0x40) {
             UpdateCharaSlides();
+            ASSERT_LE(g_EffectSlots[FX_PICTURE_A].p0 + 96, w);
         }
         EXPECT_EQ(g_EffectParams[FX_PARAM_CHARA_SLIDE_0].kind, 0x80);
         EXPECT_EQ(g_EffectSlots[FX_PICTURE_A].p0, w - 96) << w;

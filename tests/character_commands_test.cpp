@@ -446,9 +446,13 @@ TEST_F(CharacterCommandsTest, InstantSlideDoesNotEndALaterSlide) {
     g_InstantEffects = 0;
     EXPECT_EQ(RunCommandForTest("SetCharEffect", {100, 50, 96, 200, 0, 0, 1, 0, 9, 1}),
               CMD_CONTINUE);
-    UpdateEffect();
-    EXPECT_EQ(g_ActiveEffect, 200);
-    EXPECT_EQ(P(26).kind, 0x10);
+    // Slot 1's slide runs to its own end: nothing of slot 0's ends it early.
+    for (int f = 0; f < 200 && g_ActiveEffect == 200; ++f) {
+        UpdateEffect();
+    }
+    EXPECT_EQ(g_ActiveEffect, 0);
+    EXPECT_EQ(P(26).kind, 0);
+    EXPECT_EQ(Rect(R(4)), (std::vector<int32_t>{100, 50, 0, 0, 96, 200}));
 }
 
 TEST_F(CharacterCommandsTest, SlideStartsAtTheSmallScreensEdge) {
