@@ -317,6 +317,8 @@ bool CountDown() {
 
 void ClickTextWaitMark() {
     if (CountDown()) {
+        // The mode and the text record are read by the render thread.
+        StateLockGuard lock(g_StateLock);
         HideHighlightStrip();
         StoreField(Slot(FX_MESSAGE_TEXT).kind, EFFECT_TEXT_REVEAL);
         g_ActiveEffect = FX_MESSAGE_TEXT;

@@ -376,24 +376,29 @@ bool DrawCharaLayers() {
     if (!s_CharaModeOn) {
         return false;
     }
+    // Kinds and levels that the effect steps write without the lock are read atomically.
     const EffectSlot& changeBody = Slot(FX_CHARA_CHANGE_BODY);
     const EffectSlot& changeFace = Slot(FX_CHARA_CHANGE_FACE);
+    const int32_t changeBodyKind = LoadField(changeBody.kind);
+    const int32_t changeFaceKind = LoadField(changeFace.kind);
     for (int32_t layer = 0; layer < CHARA_LAYER_COUNT; ++layer) {
         const EffectSlot& body = Slot(FX_CHARA_BODY_0 + layer);
         const EffectSlot& face = Slot(FX_CHARA_FACE_0 + layer);
-        if (body.kind != 0) {
-            const int32_t factor = BodyFactor(body.level);
+        const int32_t bodyKind = LoadField(body.kind);
+        const int32_t faceKind = LoadField(face.kind);
+        if (bodyKind != 0) {
+            const int32_t factor = BodyFactor(LoadField(body.level));
             DrawRect(body, body.p0, body.p1, body.p2, CharaBodyImage(layer), CharaBodyMask(layer),
                      factor, true);
-            if (face.kind != 0) {
+            if (faceKind != 0) {
                 DrawFace(layer, body, face, factor);
             }
         }
-        if (body.kind == 1 && face.kind != 0) {
+        if (bodyKind == 1 && faceKind != 0) {
             StepFaceTiming(layer, face);
         }
-        if (changeBody.kind != 0 && changeFace.id == layer) {
-            const int32_t factor = Factor(changeBody.level);
+        if (changeBodyKind != 0 && changeFace.id == layer) {
+            const int32_t factor = Factor(LoadField(changeBody.level));
             DrawRect(changeBody, changeBody.p0, changeBody.p1, changeBody.p2,
                      CharaBodyImage(CHARA_PREPARED_LAYER), CharaBodyMask(CHARA_PREPARED_LAYER),
                      factor, false);
@@ -404,14 +409,15 @@ bool DrawCharaLayers() {
         }
     }
     // A face change fading in over its layer; a record that names no face draws nothing.
-    if (changeBody.kind == 0 && changeFace.kind != 0) {
+    if (changeBodyKind == 0 && changeFaceKind != 0) {
         const int64_t layer = static_cast<int64_t>(changeFace.id) - FX_CHARA_FACE_0;
         if (layer >= 0 && layer < CHARA_LAYER_COUNT) {
             const int32_t l = static_cast<int32_t>(layer);
             const EffectSlot& body = Slot(FX_CHARA_BODY_0 + l);
             DrawRect(changeFace, static_cast<int64_t>(body.p0) + changeFace.p0,
                      static_cast<int64_t>(body.p1) + changeFace.p1, changeFace.p2,
-                     CharaFaceImage(l), CharaFaceMask(l), Factor(changeFace.level), false);
+                     CharaFaceImage(l), CharaFaceMask(l), Factor(LoadField(changeFace.level)),
+                     false);
         }
     }
     return true;
