@@ -29,7 +29,6 @@ constexpr int FACE_MASK = 3;
 constexpr int32_t PICK_DELAY_BIT = 0x10;
 constexpr int32_t FACE_SHOWN_AFTER = 0x10;
 constexpr int32_t BLINK_DELAY_RANGE = 60;
-constexpr int32_t LEVEL_FULL = 255;
 constexpr int32_t FACTOR_FULL = 256;
 
 std::vector<uint8_t> s_Buffers[CHARA_SETS * BUFFERS_PER_SET];

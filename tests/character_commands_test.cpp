@@ -343,7 +343,7 @@ TEST_F(CharacterCommandsTest, SlideCommands) {
              EXPECT_EQ(P(25).kind, 0x1000);
          }},
         {"SetCharEffect with Ctrl is placed and clears its slide",
-         [this] { HoldCtrl(); },
+         [] { HoldCtrl(); },
          "SetCharEffect",
          {100, 50, 96, 200, 24, 16, 0, 2, 9, 0},
          {},
