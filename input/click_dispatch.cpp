@@ -319,6 +319,7 @@ bool CountDown() {
 
 void ClickTextWaitMark() {
     if (CountDown()) {
+        // The mode and the text record are read by the render thread.
         StateLockGuard lock(g_StateLock);
         HideHighlightStrip();
         StoreField(Slot(FX_MESSAGE_TEXT).kind, EFFECT_TEXT_REVEAL);

@@ -107,11 +107,11 @@ void ClipRows(int64_t start, int64_t span, int64_t w, int64_t h, int64_t* first,
     *end = std::min(*end, FloorDiv(start, w) + 1);
 }
 
-} // namespace
+using MaskedPrimitive = int32_t (*)(uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t);
 
-int32_t BlendRect(uint8_t* destination, const uint8_t* source, const uint8_t* mask, int32_t x,
-                  int32_t y, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
-                  int32_t level) {
+int32_t BlendRectWith(MaskedPrimitive primitive, uint8_t* destination, const uint8_t* source,
+                      const uint8_t* mask, int32_t x, int32_t y, int32_t width, int32_t height,
+                      int32_t sourceX, int32_t sourceY, int32_t level) {
     const int64_t w = g_LayerWidth;
     const int64_t h = g_LayerHeight;
     const int64_t rowBytes = static_cast<int64_t>(width) * 3;
@@ -130,14 +130,39 @@ int32_t BlendRect(uint8_t* destination, const uint8_t* source, const uint8_t* ma
     ClipRows(to0, width, w, h, &first, &end);
     ClipRows(from0, width, w, h, &first, &end);
     int32_t result = BLEND_OK;
+    // Whole rows lie back to back in both buffers: one run over all of them (the primitives
+    // treat every byte alike, so the bytes are the same).
+    if (width == w && x == 0 && sourceX == 0 && end - first > 1 &&
+        (end - first) * rowBytes <= INT32_MAX) {
+        const int64_t last = end - 1;
+        return primitive(destination + (to0 - last * w) * 3, source + (from0 - last * w) * 3,
+                         mask + (from0 - last * w) * 3,
+                         static_cast<int32_t>((end - first) * rowBytes), level);
+    }
     for (int64_t r = first; r < end; ++r) {
         const int64_t to = (to0 - r * w) * 3;
         const int64_t from = (from0 - r * w) * 3;
-        result = BlendMasked(destination + to, source + from, mask + from,
-                             static_cast<int32_t>(rowBytes), level);
+        result = primitive(destination + to, source + from, mask + from,
+                           static_cast<int32_t>(rowBytes), level);
         if (result != BLEND_OK) {
             return result;
         }
     }
     return result;
+}
+
+} // namespace
+
+int32_t BlendRect(uint8_t* destination, const uint8_t* source, const uint8_t* mask, int32_t x,
+                  int32_t y, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
+                  int32_t level) {
+    return BlendRectWith(BlendMasked, destination, source, mask, x, y, width, height, sourceX,
+                         sourceY, level);
+}
+
+int32_t BlendRectRounded(uint8_t* destination, const uint8_t* source, const uint8_t* mask,
+                         int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
+                         int32_t sourceY, int32_t level) {
+    return BlendRectWith(BlendMaskedRounded, destination, source, mask, x, y, width, height,
+                         sourceX, sourceY, level);
 }

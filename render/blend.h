@@ -29,6 +29,10 @@ int32_t BlendMaskedRounded(uint8_t* destination, const uint8_t* source, const ui
 int32_t BlendRect(uint8_t* destination, const uint8_t* source, const uint8_t* mask, int32_t x,
                   int32_t y, int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
                   int32_t level);
+// As BlendRect, one BlendMaskedRounded call per row.
+int32_t BlendRectRounded(uint8_t* destination, const uint8_t* source, const uint8_t* mask,
+                         int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
+                         int32_t sourceY, int32_t level);
 
 // The implementations behind the primitives. The scalar one is the reference; the vector
 // ones must give the same bytes. Each takes a count that is a multiple of 8.

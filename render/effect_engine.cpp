@@ -28,16 +28,8 @@ bool ActiveIsRecord() {
     return g_ActiveEffect > 0 && g_ActiveEffect < EFFECT_SLOT_COUNT;
 }
 
-bool AnyCharaSlide() {
-    for (int p = FX_PARAM_CHARA_SLIDE_0; p < FX_PARAM_CHARA_SLIDE_0 + 3; ++p) {
-        if (g_EffectParams[p].kind != 0) {
-            return true;
-        }
-    }
-    return false;
-}
+} // namespace
 
-// The pending character change of "ShowCharactorChange": committed into its layer.
 void CommitCharaChange() {
     StateLockGuard lock(g_StateLock);
     EffectSlot& body = Slot(FX_CHARA_CHANGE_BODY);
@@ -67,6 +59,8 @@ void CommitCharaChange() {
     }
     g_ResumeScript = 1;
 }
+
+namespace {
 
 // The rule fade of record 27: true when it was running (and is now handled).
 bool CompleteRuleFade() {
@@ -201,10 +195,8 @@ int32_t UpdateEffect() {
         return 0;
     }
     if (g_ActiveEffect == ACTIVE_EFFECT_CHARA_SLIDES) {
-        if (AnyCharaSlide()) {
-            StateLockGuard lock(g_StateLock);
-            UpdateCharaSlides();
-        }
+        StateLockGuard lock(g_StateLock);
+        UpdateCharaSlides();
         return 1;
     }
     if (g_ActiveEffect == ACTIVE_EFFECT_EXTERNAL_WAIT) {

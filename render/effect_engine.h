@@ -18,6 +18,9 @@ bool CompleteEffectOnSkip();
 // A click in the window-fade text mode: shows the whole text and ends the window and text
 // fades. Always true.
 bool CompleteTextReveal();
+// Ends the pending body change of records 46 and 47: the prepared set goes into its layer
+// with the change's rectangles (a change naming no layer is dropped); the script resumes.
+void CommitCharaChange();
 // One step of a plain fade of any record (bit 0x2 in, 0x4 out). Always true.
 bool FadeRecord(EffectSlot& slot);
 // The free-sprite fade (g_ActiveEffect 100). Always true.

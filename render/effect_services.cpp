@@ -4,12 +4,6 @@
 
 #include "render/effects.h"
 
-bool UpdateCharaSlides() {
-    return true;
-} // character layers
-bool CommitPreparedChara(int32_t) {
-    return true;
-} // character layers
 bool GetPartsAnimationLastFrame(int32_t, EffectSlot&) { // parts animations
     return true;
 }
@@ -30,9 +24,6 @@ bool LoadSlot(int32_t) {
 bool LoadFromPath(const char*) {
     return false;
 } // save files
-bool RunFlagPass() {
-    return true;
-} // rebuild passes
 MenuObject g_MenuObjects[MENU_OBJECT_COUNT]; // menu records
 bool LoadCustomMenu(int32_t) {
     return true;

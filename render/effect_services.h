@@ -7,11 +7,8 @@
 #include "render/transitions.h"
 #include "sound/sound.h"
 
-// ---- Character layers ----
-// One step of the character slides (g_ActiveEffect 200).
-bool UpdateCharaSlides();
-// Commits the prepared character set into layer 0..2.
-bool CommitPreparedChara(int32_t layer);
+// ---- Character layers: render/chara_layers.h ----
+#include "render/chara_layers.h"
 
 // ---- Full-screen transitions: render/transitions.h ----
 
@@ -39,8 +36,8 @@ void ClearAmbientChannelMark(int32_t channel);
 extern int32_t g_PendingLoadSlot;
 bool LoadSlot(int32_t slot);
 bool LoadFromPath(const char* path);
-// Re-applies the flag commands of the current scene (the scene skip).
-bool RunFlagPass();
+// The flag pass of the scene skip: script/rebuild.h.
+#include "script/rebuild.h"
 
 // ---- Menus ----
 // A drawn part of a screen: 12 int32 words. The choice panel uses records 0 to 3 as its

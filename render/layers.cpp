@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "archive/pictures.h"
+#include "render/chara_layers.h"
 #include "render/compose.h"
 #include "render/effects.h"
 #include "render/layout.h"
@@ -130,6 +131,9 @@ size_t KnownBufferBytes(const uint8_t* buffer) {
         if (holds(*store)) {
             return store->size();
         }
+    }
+    if (const size_t chara = CharaLayerBufferBytes(buffer); chara != 0) {
+        return chara;
     }
     if (buffer == g_OverlayPictureImage || buffer == g_OverlayPictureMask) {
         return g_OverlayPictureBytes;

@@ -1,5 +1,6 @@
 #include "script/parser.h"
 
+#include <algorithm>
 #include <cstring>
 
 const uint8_t* ReadCommandName(const uint8_t* p, const uint8_t* end, char* name) {
@@ -26,6 +27,14 @@ void ClearScriptCommand(ScriptCommand* cmd) {
 
 const uint8_t* ReadCommandArguments(const uint8_t* p, const uint8_t* end, ScriptCommand* cmd,
                                     bool strings) {
+    const ArgumentMode mode = {false, strings ? ARGUMENT_STRINGS_KEPT : ARGUMENT_STRINGS_AS_BYTES,
+                               SCRIPT_STRING_ARGS};
+    return ReadCommandArgumentsAs(p, end, cmd, mode);
+}
+
+const uint8_t* ReadCommandArgumentsAs(const uint8_t* p, const uint8_t* end, ScriptCommand* cmd,
+                                      const ArgumentMode& mode) {
+    const int stringLimit = std::clamp(mode.strings, 0, SCRIPT_STRING_ARGS);
     // Integers are built in unsigned arithmetic: an overlong number wraps instead of
     // overflowing.
     uint32_t value = 0;
@@ -53,16 +62,22 @@ const uint8_t* ReadCommandArguments(const uint8_t* p, const uint8_t* end, Script
             ++slot;
             value = 0;
             negative = false;
-        } else if (c == '-') {
+        } else if (c == '-' && !mode.minusIgnored) {
             store();
             ++slot;
             value = 0;
             negative = true;
-        } else if (c == '"' && strings) {
+        } else if (c == '"' && mode.stringHandling != ARGUMENT_STRINGS_AS_BYTES) {
             const uint8_t* start = p + 1;
             const void* found = std::memchr(start, '"', static_cast<size_t>(end - start));
             const uint8_t* close = found ? static_cast<const uint8_t*>(found) : end;
-            if (text < SCRIPT_STRING_ARGS) {
+            if (mode.stringHandling == ARGUMENT_STRINGS_SAME) {
+                text = 0;
+            }
+            const bool keep =
+                (mode.stringHandling == ARGUMENT_STRINGS_KEPT && text < stringLimit) ||
+                mode.stringHandling == ARGUMENT_STRINGS_SAME;
+            if (keep) {
                 size_t length = static_cast<size_t>(close - start);
                 if (length > SCRIPT_STRING_SIZE - 1) {
                     length = SCRIPT_STRING_SIZE - 1;

@@ -17,6 +17,22 @@ const uint8_t* ReadCommandName(const uint8_t* p, const uint8_t* end, char* name)
 const uint8_t* ReadCommandArguments(const uint8_t* p, const uint8_t* end, ScriptCommand* cmd,
                                     bool strings);
 
+// How a reader other than the interpreter reads the argument text.
+enum ArgumentStrings {
+    ARGUMENT_STRINGS_AS_BYTES, // quotes are ordinary bytes
+    ARGUMENT_STRINGS_KEPT,     // each literal goes to the next string, up to `strings` of them
+    ARGUMENT_STRINGS_SAME,     // every literal overwrites string 0
+    ARGUMENT_STRINGS_SKIPPED,  // literals are stepped over and kept nowhere
+};
+struct ArgumentMode {
+    bool minusIgnored; // '-' is passed over: 3-5 reads as 35
+    ArgumentStrings stringHandling;
+    int32_t strings; // strings kept (ARGUMENT_STRINGS_KEPT), at most SCRIPT_STRING_ARGS
+};
+// ReadCommandArguments with a mode; the interpreter's mode is {false, KEPT, 6}.
+const uint8_t* ReadCommandArgumentsAs(const uint8_t* p, const uint8_t* end, ScriptCommand* cmd,
+                                      const ArgumentMode& mode);
+
 // Clears the fields that a parse fills.
 void ClearScriptCommand(ScriptCommand* cmd);
 

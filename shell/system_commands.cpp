@@ -7,6 +7,7 @@
 #include "platform/codec.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
+#include "render/chara_layers.h"
 #include "render/layers.h"
 #include "shell/explore.h"
 #include "shell/game_state.h"
@@ -105,6 +106,7 @@ CommandResult Cmd_SetOptionSetting(const ScriptCommand&) {
 }
 
 CommandResult Cmd_SetCharaMode(const ScriptCommand&) {
+    CreateCharaLayers();
     return CMD_YIELD;
 }
 

@@ -11,29 +11,10 @@
 #include "input/click.h"
 #include "script/script.h"
 #include "tests/play_fixture.h"
+#include "tests/support/golden.h"
 #include "tools/play/player.h"
 
 namespace {
-
-std::string GoldenPath(const std::string& name) {
-    return std::string(HANAMI_SOURCE_DIR) + "/tests/golden/" + name;
-}
-
-// Compares with the golden file, or rewrites it when asked to.
-void ExpectGolden(const std::string& name, const std::string& actual) {
-    const std::string path = GoldenPath(name);
-    const char* update = std::getenv("HANAMI_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path, std::ios::binary) << actual;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << "no golden trace " << path << " (run with HANAMI_UPDATE_GOLDEN=1)";
-    std::stringstream expected;
-    expected << in.rdbuf();
-    EXPECT_EQ(actual, expected.str()) << "trace differs from " << path;
-}
 
 TEST(PlayGolden, TheFixtureGameRunsToItsEnd) {
     TempDir dir;
@@ -54,7 +35,7 @@ TEST(PlayGolden, TheFixtureGameRunsToItsEnd) {
     EXPECT_TRUE(result.quit) << "the scenario ends the game";
     EXPECT_LT(result.framesRun, 60);
     EXPECT_TRUE(std::filesystem::exists(dir / "frame2.png"));
-    ExpectGolden("play_fixture.trace", trace);
+    ExpectGoldenTrace("play_fixture.trace", trace);
 }
 
 TEST(PlayGolden, TwoRunsGiveTheSameTrace) {

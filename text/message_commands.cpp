@@ -123,6 +123,33 @@ void FillTextImage(uint8_t blue, uint8_t green, uint8_t red) {
     }
 }
 
+void PlaceNamePlate(EffectSlot& slot, int32_t nameId) {
+    NamePlateGeometry g = g_ScreenWidth == LAYER_SMALL_WIDTH ? NAME_PLATE_640 : NAME_PLATE_800;
+    const WindowButton& position = g_WindowButtons[WB_NAME_POSITION];
+    if (position.enabled != 0) {
+        g.x = position.x;
+        g.y = position.y;
+    }
+    slot.p0 = g.x;
+    slot.p1 = g.y;
+    NamePlateSource(nameId, g.width, g.height, &slot.p2, &slot.p3);
+    slot.p4 = g.width;
+    slot.p5 = g.height;
+}
+
+void PlaceMessageText(EffectSlot& slot) {
+    const WindowButton& fontPosition = g_WindowButtons[WB_FONT_POSITION];
+    if (fontPosition.enabled != 0) {
+        slot.p0 = fontPosition.x;
+        slot.p1 = fontPosition.y;
+    } else if (g_FontPositionSet == 1) {
+        slot.p0 = g_FontPosition.x;
+        slot.p1 = g_FontPosition.y;
+    } else {
+        slot.p0 = g_ScreenWidth == LAYER_SMALL_WIDTH ? TEXT_ORIGIN_X_640 : TEXT_ORIGIN_X_800;
+    }
+}
+
 CommandResult Cmd_SetNameWindow(const ScriptCommand& cmd) {
     const int32_t nameId = cmd.ints[0];
     const int32_t speed = cmd.ints[1];
@@ -130,18 +157,8 @@ CommandResult Cmd_SetNameWindow(const ScriptCommand& cmd) {
     if (g_NameSystemOn != 0) {
         LoadNamePlateName(nameId, false);
     }
-    NamePlateGeometry g = g_ScreenWidth == LAYER_SMALL_WIDTH ? NAME_PLATE_640 : NAME_PLATE_800;
-    const WindowButton& position = g_WindowButtons[WB_NAME_POSITION];
-    if (position.enabled != 0) {
-        g.x = position.x;
-        g.y = position.y;
-    }
     EffectSlot& slot = NameSlot();
-    slot.p0 = g.x;
-    slot.p1 = g.y;
-    NamePlateSource(nameId, g.width, g.height, &slot.p2, &slot.p3);
-    slot.p4 = g.width;
-    slot.p5 = g.height;
+    PlaceNamePlate(slot, nameId);
     StoreField(slot.level, 0);
     slot.id = nameId;
     StoreField(slot.kind, NAME_KIND_FADING_IN);
@@ -207,16 +224,7 @@ CommandResult Cmd_SetMessage(const ScriptCommand& cmd) {
     ClearMessageRecordForRefill();
     MessageRecord& record = g_MessageHistory[0];
     EffectSlot& slot = TextSlot();
-    const WindowButton& fontPosition = g_WindowButtons[WB_FONT_POSITION];
-    if (fontPosition.enabled != 0) {
-        slot.p0 = fontPosition.x;
-        slot.p1 = fontPosition.y;
-    } else if (g_FontPositionSet == 1) {
-        slot.p0 = g_FontPosition.x;
-        slot.p1 = g_FontPosition.y;
-    } else {
-        slot.p0 = g_ScreenWidth == LAYER_SMALL_WIDTH ? TEXT_ORIGIN_X_640 : TEXT_ORIGIN_X_800;
-    }
+    PlaceMessageText(slot);
     if (proportional != 0) {
         std::memset(record.cellOffsets, 0, sizeof(record.cellOffsets));
         std::memset(record.cellLines, 0, sizeof(record.cellLines));

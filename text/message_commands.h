@@ -32,6 +32,14 @@ constexpr int32_t REVEAL_CELL_LIMIT = 78;
 void NamePlateSource(int32_t nameId, int32_t width, int32_t height, int32_t* sourceX,
                      int32_t* sourceY);
 
+struct EffectSlot;
+// The name plate of name `nameId` as "SetNameWindow" places it (p0..p5): the layout's place,
+// or that of window-layout record 16 when it is enabled, and the name's cell of the atlas.
+void PlaceNamePlate(EffectSlot& slot, int32_t nameId);
+// The text origin as "SetMessage" places it: window-layout record 15 when it is enabled, else
+// the position of "SetFontPosition", else the layout's x.
+void PlaceMessageText(EffectSlot& slot);
+
 // Fills g_TextImage, the colour the text mask is laid through, with one colour.
 void FillTextImage(uint8_t blue, uint8_t green, uint8_t red);
 

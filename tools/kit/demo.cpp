@@ -6,6 +6,7 @@
 
 #include "tools/kit/demo_pictures.h"
 #include "tools/kit/demo_sounds.h"
+#include "tools/kit/name_list.h"
 #include "tools/kit/script_image.h"
 #include "tools/kit/system_ini.h"
 
@@ -56,6 +57,14 @@ bool KitBuildDemo(const std::string& sourceDir, const std::string& outDir, std::
             *error = std::string(s.source) + ": " + *error;
             return false;
         }
+    }
+
+    // The character name list, when the demo has one.
+    const fs::path names = src / "pictures" / "names.txt";
+    if (fs::exists(names) &&
+        !KitWriteNameListFile(names.string(), (out / "data01.lst").string(), error)) {
+        *error = "pictures/names.txt: " + *error;
+        return false;
     }
 
     // The picture archives, drawn from demo/pictures/pictures.txt, and the sound archives

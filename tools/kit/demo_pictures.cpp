@@ -97,6 +97,148 @@ KitPicture Disc(int32_t w, int32_t h, Colour colour) {
     });
 }
 
+// A screen-size picture, transparent but for a standing figure of w x h at (x, y).
+KitPicture ScreenFigure(int32_t screenW, int32_t screenH, int32_t x, int32_t y, int32_t w,
+                        int32_t h, Colour colour) {
+    const KitPicture figure = Figure(w, h, colour);
+    return KitMakePicture(screenW, screenH, [&](int32_t px, int32_t py, uint8_t* p) {
+        const int32_t fx = px - x;
+        const int32_t fy = py - y;
+        if (fx < 0 || fy < 0 || fx >= w || fy >= h) {
+            Put(p, {0, 0, 0}, 0);
+            return;
+        }
+        const uint8_t* f = &figure.rgba[(static_cast<size_t>(fy) * w + fx) * 4];
+        std::copy(f, f + 4, p);
+    });
+}
+
+// A screen-size face sheet from (0, 0): `rows` expressions of `columns` frames each, cells of
+// w x h side by side. A frame closes the eyes further (open, half, shut); a row changes the
+// mouth (straight, smiling, open).
+KitPicture FaceSheet(int32_t screenW, int32_t screenH, int32_t w, int32_t h, int32_t columns,
+                     int32_t rows, Colour colour) {
+    return KitMakePicture(screenW, screenH, [&](int32_t px, int32_t py, uint8_t* p) {
+        Put(p, {0, 0, 0}, 0);
+        if (w <= 0 || h <= 0 || px >= w * columns || py >= h * rows) {
+            return;
+        }
+        const int32_t frame = px / w;
+        const int32_t row = py / h;
+        const double x = px % w + 0.5;
+        const double y = py % h + 0.5;
+        const double eyeR = w * 0.08;
+        const double open = frame == 0 ? 1.0 : (frame == 1 ? 0.45 : 0.12);
+        double d = 1e9;
+        for (double ex : {w * 0.32, w * 0.68}) {
+            const double ey = h * 0.38;
+            const double ry = std::max(eyeR * open, 1.0);
+            d = std::min(d, (std::hypot((x - ex) / eyeR, (y - ey) / ry) - 1.0) * ry);
+        }
+        const double mx = w * 0.5;
+        const double my = h * 0.72;
+        const double mw = w * 0.16;
+        if (row % 3 == 0) {
+            d = std::min(d, std::max(std::fabs(x - mx) - mw, std::fabs(y - my) - 1.0));
+        } else if (row % 3 == 1) {
+            const double arc = my - 3 + std::pow((x - mx) / mw, 2) * -3.0 + 3.0;
+            d = std::min(d, std::max(std::fabs(x - mx) - mw, std::fabs(y - (arc + 2)) - 1.2));
+        } else {
+            d = std::min(d, std::hypot((x - mx) / (mw * 0.6), (y - my) / (h * 0.09)) - 1.0);
+        }
+        const uint8_t alpha = Edge(d);
+        if (alpha != 0) {
+            Put(p, colour, alpha);
+        }
+    });
+}
+
+struct AtlasBox {
+    int32_t x, y, w, h;
+    Colour colour;
+    uint8_t alpha;
+};
+
+bool ParseBox(const std::string& text, AtlasBox* box) {
+    int v[8] = {};
+    char c = 0;
+    std::istringstream in(text);
+    for (int i = 0; i < 8; ++i) {
+        if (!(in >> v[i]) || (i < 7 && (!(in >> c) || c != ','))) {
+            return false;
+        }
+    }
+    for (int i = 4; i < 8; ++i) {
+        if (v[i] < 0 || v[i] > 255) {
+            return false;
+        }
+    }
+    *box = {v[0],
+            v[1],
+            v[2],
+            v[3],
+            {static_cast<uint8_t>(v[4]), static_cast<uint8_t>(v[5]), static_cast<uint8_t>(v[6])},
+            static_cast<uint8_t>(v[7])};
+    return true;
+}
+
+// A screen-size interface atlas: boxes with a light two-pixel border, later boxes on top.
+KitPicture Atlas(int32_t screenW, int32_t screenH, const std::vector<AtlasBox>& boxes) {
+    return KitMakePicture(screenW, screenH, [&](int32_t px, int32_t py, uint8_t* p) {
+        Put(p, {0, 0, 0}, 0);
+        for (const AtlasBox& b : boxes) {
+            if (px < b.x || py < b.y || px >= b.x + b.w || py >= b.y + b.h) {
+                continue;
+            }
+            const bool border =
+                px < b.x + 2 || py < b.y + 2 || px >= b.x + b.w - 2 || py >= b.y + b.h - 2;
+            const Colour c = border ? Colour{Mix(b.colour.r, 255, 0.6), Mix(b.colour.g, 255, 0.6),
+                                             Mix(b.colour.b, 255, 0.6)}
+                                    : b.colour;
+            Put(p, c, border ? 255 : b.alpha);
+        }
+    });
+}
+
+// The screen-size sprites: "screen figure X Y W H COLOUR", "faces W H COLUMNS ROWS COLOUR",
+// "atlas BOX..." with each box X,Y,W,H,R,G,B,A.
+bool ParseScreenSprite(const std::string& word, std::istringstream& in, int32_t screenW,
+                       int32_t screenH, KitPicture* picture, std::string* error) {
+    std::string arg;
+    Colour colour{};
+    if (word == "screen") {
+        int32_t x = 0, y = 0, w = 0, h = 0;
+        if (!(in >> arg) || arg != "figure" || !(in >> x >> y >> w >> h >> arg) ||
+            !ParseColour(arg, &colour) || w <= 0 || h <= 0) {
+            *error = "screen figure wants X Y W H COLOUR";
+            return false;
+        }
+        *picture = ScreenFigure(screenW, screenH, x, y, w, h, colour);
+        return true;
+    }
+    if (word == "faces") {
+        int32_t w = 0, h = 0, columns = 0, rows = 0;
+        if (!(in >> w >> h >> columns >> rows >> arg) || !ParseColour(arg, &colour) || w <= 0 ||
+            h <= 0 || columns <= 0 || rows <= 0) {
+            *error = "faces wants W H COLUMNS ROWS COLOUR";
+            return false;
+        }
+        *picture = FaceSheet(screenW, screenH, w, h, columns, rows, colour);
+        return true;
+    }
+    std::vector<AtlasBox> boxes;
+    while (in >> arg) {
+        AtlasBox box{};
+        if (!ParseBox(arg, &box)) {
+            *error = "bad box " + arg;
+            return false;
+        }
+        boxes.push_back(box);
+    }
+    *picture = Atlas(screenW, screenH, boxes);
+    return true;
+}
+
 struct PictureSet {
     const char* archive;
     ArchiveKind kind;
@@ -141,6 +283,13 @@ bool ParseLine(const std::string& line, const std::filesystem::path& folder, int
             }
         }
         in >> word;
+        if (set == "sprite" && (word == "screen" || word == "faces" || word == "atlas")) {
+            if (!ParseScreenSprite(word, in, *screenW, *screenH, &picture, error)) {
+                return false;
+            }
+            sets[set].items[n] = KitEncodePicture(picture, format);
+            return true;
+        }
         std::vector<Colour> colours;
         std::string arg;
         while (in >> arg) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "platform/random.h"
 #include "platform/window.h"
 #include "render/compose.h"
+#include "render/effects.h"
 #include "render/layers.h"
 #include "render/render_thread.h"
 #include "script/script.h"
@@ -68,6 +70,27 @@ void TraceNewMessage() {
         s_Trace->append(std::to_string(s_Frame) +
                         " message index=" + std::to_string(g_MessageIndex) + " text=\"" +
                         Cp932ToUtf8(current) + "\"\n");
+    }
+}
+
+// The character records (slots 3 and 4, the slot cross-fade 15, the layers 40-47) as last
+// traced: a line for each whose id or kind changed by a frame's end.
+constexpr int CHARA_TRACED[] = {3, 4, 15, 40, 41, 42, 43, 44, 45, 46, 47};
+int32_t s_CharaTraced[std::size(CHARA_TRACED)][2] = {};
+
+void TraceCharaRecords() {
+    for (size_t i = 0; i < std::size(CHARA_TRACED); ++i) {
+        const EffectSlot& slot = g_EffectSlots[CHARA_TRACED[i]];
+        if (slot.id == s_CharaTraced[i][0] && slot.kind == s_CharaTraced[i][1]) {
+            continue;
+        }
+        s_CharaTraced[i][0] = slot.id;
+        s_CharaTraced[i][1] = slot.kind;
+        if (s_Trace != nullptr) {
+            s_Trace->append(
+                std::to_string(s_Frame) + " chara record=" + std::to_string(CHARA_TRACED[i]) +
+                " id=" + std::to_string(slot.id) + " kind=" + std::to_string(slot.kind) + "\n");
+        }
     }
 }
 
@@ -249,6 +272,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     s_Frame = -1;
     s_BoxesSeen = 0;
     s_LastMessage.clear();
+    std::memset(s_CharaTraced, 0, sizeof s_CharaTraced);
     g_CommandTraceHook = &TraceCommand;
     g_SoundTraceHook = &TraceSound;
     AudioRecordNull(!options.wavPath.empty());
@@ -286,6 +310,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
         }
         TraceNewBoxes();
         TraceNewMessage();
+        TraceCharaRecords();
         r.framesRun = f + 1;
         // The render thread is off: every frame is composed here, once, after it ran (while
         // rendering is enabled, as the thread would), so what advances while composing
