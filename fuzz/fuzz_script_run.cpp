@@ -7,6 +7,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/window.h"
+#include "script/script.h"
 #include "tools/kit/script_image.h"
 #include "tools/kit/system_ini.h"
 #include "tools/play/player.h"
@@ -17,6 +18,10 @@ namespace {
 constexpr std::string_view IMAGE_SEPARATOR = "\n@@scenario@@\n";
 constexpr int32_t MAX_FRAMES = 40;
 constexpr int MAX_INPUTS = 16;
+// Commands a frame may run here: a loop that never yields runs this many a frame instead of
+// the game's 10,000, so that forty such frames of heavy commands stay inside the time limit
+// under the sanitizers. What the budget does is the same.
+constexpr int32_t FUZZ_FRAME_COMMAND_BUDGET = 500;
 
 constexpr int KEYS[] = {KEY_RETURN,  KEY_ESCAPE, KEY_SPACE, KEY_PRIOR, KEY_NEXT,
                         KEY_BACK,    KEY_LEFT,   KEY_UP,    KEY_RIGHT, KEY_DOWN,
@@ -49,6 +54,7 @@ PlayOptions FolderOptions() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     FuzzSetUpEngine();
     PrepareFolder();
+    g_FrameCommandBudget = FUZZ_FRAME_COMMAND_BUDGET;
     PlayOptions options = FolderOptions();
     options.frames = 2;
     PlayGame(options, nullptr);

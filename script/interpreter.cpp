@@ -9,6 +9,7 @@
 
 int32_t g_CommandCounter = 0;
 CommandTraceHook g_CommandTraceHook = nullptr;
+int32_t g_FrameCommandBudget = FRAME_COMMAND_BUDGET;
 
 namespace {
 
@@ -20,7 +21,7 @@ uint32_t s_FrameStart = 0;
 } // namespace
 
 void BeginFrameBudget() {
-    s_BudgetLeft = FRAME_COMMAND_BUDGET;
+    s_BudgetLeft = g_FrameCommandBudget > 0 ? g_FrameCommandBudget : FRAME_COMMAND_BUDGET;
     s_TimeGuard = !ClockIsManual();
     s_FrameStart = TimeGetTime();
 }

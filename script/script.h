@@ -102,6 +102,9 @@ constexpr int32_t FRAME_COMMAND_BUDGET = 10000;
 // however few they were. The manual clock (tests, the headless player) leaves the count alone
 // in force, so that a run's trace does not depend on the speed of the machine.
 constexpr uint32_t FRAME_TIME_BUDGET_MS = 250;
+// The command budget a frame opens with (FRAME_COMMAND_BUDGET; the fuzz targets lower it so
+// that one input of many looping frames stays quick under the sanitizers).
+extern int32_t g_FrameCommandBudget;
 
 // Each RunFrame opens the budget anew before it steps the script and closes it after. Outside
 // a frame (a test or benchmark that calls the interpreter itself) nothing is limited.

@@ -13,4 +13,4 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHANAMI_TSAN=ON -DHANA
 cmake --build "$build" -j "$(nproc)" --target hanami-tests
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:exitcode=66
-ctest --test-dir "$build" -R '^(ComposeThread|SoundPlayTest|SoundEngineTest)\.' --output-on-failure
+ctest --test-dir "$build" -j "$(nproc)" -R '^(ComposeThread|SoundPlayTest|SoundEngineTest)\.' --output-on-failure
