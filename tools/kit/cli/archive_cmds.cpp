@@ -19,16 +19,6 @@ bool ParseKind(const std::string& word, ArchiveKind* kind) {
     return true;
 }
 
-int Fail(const std::string& error) {
-    std::fprintf(stderr, "hanami-kit: %s\n", error.c_str());
-    return 1;
-}
-
-int Usage(const char* text) {
-    std::fprintf(stderr, "usage: hanami-kit %s\n", text);
-    return 2;
-}
-
 int PackArchive(const std::vector<std::string>& all) {
     // "--screen W H" first: the screen size of the game a kind-B archive is for.
     std::vector<std::string> args = all;
@@ -40,32 +30,32 @@ int PackArchive(const std::vector<std::string>& all) {
     }
     ArchiveKind kind;
     if (args.size() < 2 || !ParseKind(args[0], &kind)) {
-        return Usage("archive pack [--screen W H] a|b OUT.odn ITEM...");
+        return KitUsage("archive pack [--screen W H] a|b OUT.odn ITEM...");
     }
     std::vector<std::string> items;
     std::string error;
     for (size_t i = 2; i < args.size(); ++i) {
         std::string bytes;
         if (!KitReadFile(args[i], &bytes, &error)) {
-            return Fail(error);
+            return KitFail(error);
         }
         items.push_back(bytes);
     }
     const bool ok = kind == ARCHIVE_KIND_A ? KitWriteArchiveA(args[1], items, &error)
                                            : KitWriteArchiveB(args[1], items, &error, screen);
-    return ok ? 0 : Fail(error);
+    return ok ? 0 : KitFail(error);
 }
 
 int ListArchive(const std::vector<std::string>& args) {
     ArchiveKind kind;
     if (args.size() != 2 || !ParseKind(args[0], &kind)) {
-        return Usage("archive list a|b ARCHIVE.odn");
+        return KitUsage("archive list a|b ARCHIVE.odn");
     }
     std::string bytes;
     std::string error;
     std::vector<std::string> items;
     if (!KitReadFile(args[1], &bytes, &error) || !KitReadArchive(bytes, kind, &items, &error)) {
-        return Fail(error);
+        return KitFail(error);
     }
     for (size_t n = 0; n < items.size(); ++n) {
         std::printf("%zu\t%zu bytes\n", n, items[n].size());
@@ -76,22 +66,22 @@ int ListArchive(const std::vector<std::string>& args) {
 int EncodePicture(const std::vector<std::string>& args) {
     KitPictureFormat format;
     if (args.size() != 3 || !KitPictureFormatFromName(args[0], &format)) {
-        return Usage("picture encode background|sprite|parts|nameplate|raw IN.png OUT.bin");
+        return KitUsage("picture encode background|sprite|parts|nameplate|raw IN.png OUT.bin");
     }
     KitPicture picture;
     std::string error;
     if (!KitReadPng(args[1], &picture, &error)) {
-        return Fail(error);
+        return KitFail(error);
     }
     const std::string bytes = KitEncodePicture(picture, format);
     // A colour+alpha entry must fit the read buffer of the largest screen at least ("archive
     // pack b" checks again for the game's own screen).
     if (format == PICTURE_COLOUR_ALPHA &&
         !KitCheckPictureEntry(args[1], bytes.size(), {}, &error)) {
-        return Fail(error);
+        return KitFail(error);
     }
     if (!KitWriteFile(args[2], bytes, &error)) {
-        return Fail(error);
+        return KitFail(error);
     }
     return 0;
 }
@@ -99,16 +89,17 @@ int EncodePicture(const std::vector<std::string>& args) {
 int RulePicture(const std::vector<std::string>& args) {
     KitRuleStyle style;
     if (args.size() != 4 || !KitRuleStyleFromName(args[2], &style)) {
-        return Usage("picture rule W H left-to-right|top-to-bottom|diagonal|circle|blinds OUT.bin");
+        return KitUsage(
+            "picture rule W H left-to-right|top-to-bottom|diagonal|circle|blinds OUT.bin");
     }
     const int w = std::atoi(args[0].c_str());
     const int h = std::atoi(args[1].c_str());
     if (w <= 0 || h <= 0) {
-        return Fail("the size must be positive");
+        return KitFail("the size must be positive");
     }
     std::string error;
     if (!KitWriteFile(args[3], KitEncodeBackground(KitMakeRulePicture(w, h, style)), &error)) {
-        return Fail(error);
+        return KitFail(error);
     }
     return 0;
 }
@@ -118,13 +109,13 @@ int DecodePicture(const std::vector<std::string>& args) {
     KitPictureFormat format;
     if (args.size() != 7 || !ParseKind(args[0], &kind) ||
         !KitPictureFormatFromName(args[3], &format)) {
-        return Usage("picture decode a|b ARCHIVE.odn N background|sprite|raw W H OUT.png");
+        return KitUsage("picture decode a|b ARCHIVE.odn N background|sprite|raw W H OUT.png");
     }
     std::string error;
     if (!KitDecodeArchivePicture(args[1], kind, std::atoi(args[2].c_str()), format,
                                  std::atoi(args[4].c_str()), std::atoi(args[5].c_str()), args[6],
                                  &error)) {
-        return Fail(error);
+        return KitFail(error);
     }
     return 0;
 }

@@ -8,19 +8,9 @@
 
 namespace {
 
-int Fail(const std::string& error) {
-    std::fprintf(stderr, "hanami-kit: %s\n", error.c_str());
-    return 1;
-}
-
-int Usage(const char* text) {
-    std::fprintf(stderr, "usage: hanami-kit %s\n", text);
-    return 2;
-}
-
 int PackSound(const std::vector<std::string>& args) {
     if (args.size() < 3 || (args[0] != "music" && args[0] != "mono")) {
-        return Usage("sound pack music|mono OUT.odn IN.wav|IN.ogg...");
+        return KitUsage("sound pack music|mono OUT.odn IN.wav|IN.ogg...");
     }
     const KitSoundKind kind = args[0] == "music" ? KIT_SOUND_MUSIC : KIT_SOUND_MONO;
     std::vector<std::string> oggs;
@@ -29,27 +19,27 @@ int PackSound(const std::vector<std::string>& args) {
         std::string bytes;
         std::string ogg;
         if (!KitReadFile(args[i], &bytes, &error) || !KitSoundFromFile(bytes, &ogg, &error)) {
-            return Fail(args[i] + ": " + error);
+            return KitFail(args[i] + ": " + error);
         }
         oggs.push_back(ogg);
     }
     std::string archive;
     if (!KitBuildSoundArchive(kind, oggs, &archive, &error) ||
         !KitWriteFile(args[1], archive, &error)) {
-        return Fail(error);
+        return KitFail(error);
     }
     return 0;
 }
 
 int ListSound(const std::vector<std::string>& args) {
     if (args.size() != 1) {
-        return Usage("sound list ARCHIVE.odn");
+        return KitUsage("sound list ARCHIVE.odn");
     }
     std::string bytes;
     std::string report;
     std::string error;
     if (!KitReadFile(args[0], &bytes, &error) || !KitListSoundArchive(bytes, &report, &error)) {
-        return Fail(error);
+        return KitFail(error);
     }
     std::fputs(report.c_str(), stdout);
     return 0;
@@ -57,7 +47,7 @@ int ListSound(const std::vector<std::string>& args) {
 
 int DecodeSound(const std::vector<std::string>& args) {
     if (args.size() != 3) {
-        return Usage("sound decode ARCHIVE.odn INDEX OUT.wav");
+        return KitUsage("sound decode ARCHIVE.odn INDEX OUT.wav");
     }
     std::string bytes;
     std::string error;
@@ -65,7 +55,7 @@ int DecodeSound(const std::vector<std::string>& args) {
     if (!KitReadFile(args[0], &bytes, &error) ||
         !KitDecodeSoundEntry(bytes, std::atoi(args[1].c_str()), &pcm, &error) ||
         !KitWriteFile(args[2], KitWavBytes(pcm), &error)) {
-        return Fail(error);
+        return KitFail(error);
     }
     return 0;
 }
