@@ -4,3 +4,9 @@
 bool DrawChoiceLayers() {
     return true;
 }
+
+int32_t g_AnnouncedCountdown = 30;
+
+void SetChoiceBlinkStep(int32_t count) {
+    g_AnnouncedCountdown = count;
+}
