@@ -202,6 +202,8 @@ void LayOutTimeBar(int32_t period) {
     bar.count = COUNTDOWN_STEPS;
     g_MenuObjects[CHOICE_MARKER] = bar;
     g_MenuObjects[CHOICE_MARKER].sourceY = MARKER_SOURCE_Y;
+    // The marker unrolls from no rows to the bar's height.
+    g_MenuObjects[CHOICE_MARKER].height = 0;
     SetChoiceBlinkStep(COUNTDOWN_STEPS);
 }
 

@@ -129,7 +129,7 @@ void DrawAnswerText(int answer, int32_t plateY) {
             if (offset + ANSWER_CELL_PIXELS * 3 > maskBytes) {
                 return;
             }
-            const int32_t screenY = plateY + ANSWER_TEXT_DROP + ANSWER_TEXT_ROWS - 1 - r;
+            const int32_t screenY = plateY + ANSWER_TEXT_DROP + r;
             DrawTextRun(x, screenY, colour, g_OverlayMask + offset, 255);
         }
     }

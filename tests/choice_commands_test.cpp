@@ -304,6 +304,7 @@ TEST_F(ChoiceCommandTest, TimedPanelsCarryTheTimeBarAndMarker) {
     EXPECT_EQ(bar.last, 40);
     const MenuObject& marker = g_MenuObjects[CHOICE_MARKER];
     EXPECT_EQ(marker.sourceY, 372);
+    EXPECT_EQ(marker.height, 0);
     EXPECT_EQ(marker.count, 30);
     EXPECT_EQ(g_AnnouncedCountdown, 30);
 }
