@@ -118,8 +118,9 @@ void SlideOut(int32_t answer, int32_t id, int32_t level, int32_t mode) {
     g_MenuObjects[CHOICE_TIME_BAR].counter = 0;
 }
 
-// The answers of a choice; true when one was taken.
-bool ClickAnswers(int32_t mode, int32_t x, int32_t y) {
+// The answers of a choice; true when one was taken. `shownMode` is the mode on screen (the
+// second single-answer mode is answered as the first, and its slide-out returns to it).
+bool ClickAnswers(int32_t mode, int32_t shownMode, int32_t x, int32_t y) {
     const int32_t answers = ChoiceAnswerCount(mode);
     const bool second = mode >= MODE_CHOICE_2B;
     const bool single = answers == 1;
@@ -142,7 +143,7 @@ bool ClickAnswers(int32_t mode, int32_t x, int32_t y) {
                     ForgetCachedVoice();
                 }
                 SlideOut(branch, single ? 0 : answers - 2,
-                         single ? SINGLE_OUT_LEVEL : SLIDE_OUT_LEVEL, mode);
+                         single ? SINGLE_OUT_LEVEL : SLIDE_OUT_LEVEL, shownMode);
                 FixBarSource(true);
                 return true;
             }
@@ -167,17 +168,17 @@ bool ClickAnswers(int32_t mode, int32_t x, int32_t y) {
 }
 
 void ClickChoice(int32_t mode, int32_t x, int32_t y) {
+    const int32_t shown = g_GameMode;
     if (mode >= MODE_CHOICE_2B) {
-        if (!ClickAnswers(mode, x, y)) {
+        if (!ClickAnswers(mode, shown, x, y)) {
             ClickWindowButtons(x, y, true);
         }
         return;
     }
-    const int32_t shown = g_GameMode;
     if (ClickWindowButtons(x, y, true) || g_GameMode != shown) {
         return;
     }
-    ClickAnswers(mode, x, y);
+    ClickAnswers(mode, shown, x, y);
 }
 
 } // namespace

@@ -156,6 +156,7 @@ TEST_F(ChoiceClickTest, SlidingPanelsLeaveAfterThePick) {
         EXPECT_EQ(g_MenuObjects[0].kind, 4);
         EXPECT_EQ(g_ScriptPointer - g_ScriptImageBase, 2 * c.taken);
         EXPECT_EQ(g_ResumeScript.load(), 0); // the slide-out resumes the script
+        EXPECT_EQ(g_ReturnMode, c.mode);     // the second single mode's ends in the replay
     }
 }
 
