@@ -181,6 +181,80 @@ void ClickChoice(int32_t mode, int32_t x, int32_t y) {
     ClickAnswers(mode, shown, x, y);
 }
 
+constexpr int32_t SCRIPT_MENU_ENTRIES = 28;
+constexpr int32_t SELECT_ANIMATION_SEARCH = 18;
+constexpr int32_t SELECT_ANIMATION_KIND = 16;
+constexpr int32_t MENU_ANIMATION_RECORD = 28;
+constexpr int32_t RUN_AT_ONCE_SCRIPT = 2;
+
+bool ItemHolds(const MenuItem& item, int32_t x, int32_t y) {
+    return RectHolds(item.x, item.y, item.width, item.height, x, y);
+}
+
+// The picked entry lights, its script starts, and its select animation (when it has one)
+// plays before the script goes on.
+void PickMenuEntry(int32_t index) {
+    const MenuItem& item = g_MenuItems[index];
+    {
+        StateLockGuard lock(g_StateLock);
+        EffectSlot& strip = g_EffectSlots[FX_HIGHLIGHT];
+        strip.p0 = item.x;
+        strip.p1 = item.y;
+        strip.p2 = item.highlightX;
+        strip.p3 = item.highlightY;
+        strip.p4 = item.width;
+        strip.p5 = item.height;
+        StoreField(strip.level, 255);
+        StoreField(strip.kind, 1);
+        GoToScript(item.value);
+        g_MenuObjectsVisible = 0;
+        g_ActiveEffect = 0;
+        g_ScriptNumber = item.value;
+        g_CommandCounter = 0;
+        g_ResumeScript = 1;
+    }
+    ClickSound();
+    if (item.value == RUN_AT_ONCE_SCRIPT && g_CurrentImage == SCRIPT_IMAGE_SYSTEM) {
+        RunScriptCommand();
+    }
+    for (int32_t r = 0; r < SELECT_ANIMATION_SEARCH; ++r) {
+        const RollAnimation& a = g_RollAnimations[r];
+        if (a.item != index || a.kind != SELECT_ANIMATION_KIND) {
+            continue;
+        }
+        StateLockGuard lock(g_StateLock);
+        EffectSlot& slot = g_EffectSlots[MENU_ANIMATION_RECORD];
+        slot.p0 = a.x;
+        slot.p1 = a.y;
+        slot.p2 = a.sourceX;
+        slot.p3 = a.sourceY;
+        slot.p4 = a.width;
+        slot.p5 = a.height;
+        StoreField(slot.level, 0);
+        slot.id = a.framesPerRow;
+        slot.speed = a.frames;
+        StoreField(slot.kind, SELECT_ANIMATION_KIND);
+        g_ResumeScript = 0;
+        break;
+    }
+}
+
+// The script menus: the first jump or page entry under the point is picked.
+void ClickScriptMenu(int32_t x, int32_t y) {
+    for (int32_t i = 0; i < SCRIPT_MENU_ENTRIES; ++i) {
+        const MenuItem& item = g_MenuItems[i];
+        if ((item.kind & 0x3) == 0 || !ItemHolds(item, x, y)) {
+            continue;
+        }
+        {
+            StateLockGuard lock(g_StateLock);
+            g_GameMode = MODE_MENU_CHOSEN;
+        }
+        PickMenuEntry(i);
+        return;
+    }
+}
+
 } // namespace
 
 bool ClickChoiceOrMenu(int32_t x, int32_t y) {
@@ -191,6 +265,10 @@ bool ClickChoiceOrMenu(int32_t x, int32_t y) {
     }
     if (ChoiceAnswerCount(mode) != 0) {
         ClickChoice(mode, x, y);
+        return true;
+    }
+    if (mode == MODE_MENU || mode == MODE_MENU_ALT) {
+        ClickScriptMenu(x, y);
         return true;
     }
     return false;

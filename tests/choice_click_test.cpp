@@ -194,4 +194,42 @@ TEST_F(ChoiceClickTest, ButtonsDuringAChoice) {
     EXPECT_EQ(hover.p4, 24);
 }
 
+TEST_F(ChoiceClickTest, ScriptMenuPicksAndTheSelectAnimation) {
+    struct Case {
+        int32_t kind, x, y;
+        bool picked;
+    } cases[] = {{1, 100, 50, true}, {2, 100, 50, true},  {4, 100, 50, false}, {0, 100, 50, false},
+                 {1, 140, 70, true}, {1, 141, 70, false}, {1, 100, 71, false}, {1, 99, 49, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " at " << c.x << "," << c.y);
+        Reset(MODE_MENU, 800);
+        g_MenuItems[3] = MenuItem{100, 50, 40, 20, 0, 0, 200, 210, c.kind, 0, 0, 0};
+        g_MenuObjectsVisible = 1;
+        EXPECT_TRUE(ClickChoiceOrMenu(c.x, c.y));
+        EXPECT_EQ(g_GameMode, c.picked ? MODE_MENU_CHOSEN : MODE_MENU);
+        EXPECT_EQ(g_EffectSlots[FX_HIGHLIGHT].kind, c.picked ? 1 : 0);
+        EXPECT_EQ(g_ResumeScript.load(), c.picked ? 1 : 0);
+        EXPECT_EQ(g_MenuObjectsVisible, c.picked ? 0 : 1);
+        if (c.picked) {
+            EXPECT_EQ(g_EffectSlots[FX_HIGHLIGHT].p2, 200);
+            EXPECT_EQ(g_EffectSlots[FX_HIGHLIGHT].p3, 210);
+        }
+    }
+    // A select animation of the entry (kind 16) plays, and the script waits for it.
+    Reset(MODE_MENU_ALT, 800);
+    g_MenuItems[3] = MenuItem{100, 50, 40, 20, 0, 0, 200, 210, 1, 0, 0, 0};
+    g_RollAnimations[1] = RollAnimation{5, 6, 7, 8, 9, 10, 0, 0, 1, 4, 3, 12};      // a roll
+    g_RollAnimations[2] = RollAnimation{11, 12, 13, 14, 15, 16, 0, 0, 16, 4, 3, 6}; // the select
+    ClickChoiceOrMenu(110, 60);
+    const EffectSlot& a = g_EffectSlots[28];
+    EXPECT_EQ(a.kind, 16);
+    EXPECT_EQ(a.p0, 11);
+    EXPECT_EQ(a.p2, 15);
+    EXPECT_EQ(a.p4, 13);
+    EXPECT_EQ(a.id, 4);
+    EXPECT_EQ(a.speed, 6);
+    EXPECT_EQ(a.level, 0);
+    EXPECT_EQ(g_ResumeScript.load(), 0);
+}
+
 } // namespace
