@@ -50,6 +50,7 @@ namespace {
 constexpr const char* QUICK_SAVE_PATH = "data\\save99.odn";
 constexpr int32_t QUICK_LOAD_CONFIRM = 24;
 constexpr int32_t CHART_FADE_SPEED = 9500;
+constexpr int32_t CHOICE_CHART_FADE_SPEED = 6200;
 constexpr int32_t PICTURE_MESSAGE_FADE_SPEED = 4500;
 constexpr int32_t PICTURE_MESSAGE_FADE_KIND = 0x800000;
 constexpr int32_t CHART_FADE_KIND = 0x2;
@@ -100,6 +101,7 @@ bool IsChoiceOrMenuMode(int32_t mode) {
     case MODE_CHOICE_3:
     case MODE_CHOICE_4:
     case MODE_CHOICE_1:
+    case MODE_CHOICE_1B:
     case MODE_CHOICE_2B:
     case MODE_CHOICE_3B:
     case MODE_CHOICE_4B:
@@ -141,7 +143,7 @@ void ClickDuringReveal(int32_t x, int32_t y) {
     CompleteEffectOnClick();
 }
 
-void StartChartFade() {
+void StartChartFade(int32_t speed) {
     StateLockGuard lock(g_StateLock);
     ComposeIntoBackground();
     g_DialogReturnMode = g_GameMode;
@@ -149,22 +151,26 @@ void StartChartFade() {
     EffectSlot& fade = Slot(FX_FADE_PICTURE);
     StoreField(fade.level, 0);
     StoreField(fade.kind, CHART_FADE_KIND);
-    fade.speed = CHART_FADE_SPEED;
+    fade.speed = speed;
     g_EffectStartTime = static_cast<int64_t>(TimeGetTime());
     if (g_ThumbMask != nullptr) {
         std::memset(g_ThumbMask, 0, ScreenBytes());
     }
 }
 
+} // namespace
+
 // The buttons of a message that waits for clicks, in their order. True when a button took
-// the click (the message then does not advance).
-bool ClickWindowButtons(int32_t x, int32_t y) {
+// the click (the message then does not advance). During a choice no button but the chart's
+// heeds the system lock, SKIP only toggles, the quick save and a quick load without a save
+// leave the click to the answers, and the chart fades in faster.
+bool ClickWindowButtons(int32_t x, int32_t y, bool duringChoice) {
     const int32_t mode = g_GameMode;
     const bool bar = SlotOn(FX_SECOND_OVERLAY);
     const bool typed = Slot(FX_SECOND_OVERLAY).id != 0;
     const bool window = SlotOn(FX_MESSAGE_WINDOW);
     const bool sideMenu = LoadField(g_SideMenuOn) != 0;
-    const bool locked = g_SystemLock != 0;
+    const bool locked = !duringChoice && g_SystemLock != 0;
 
     if (bar && ButtonHit(WB_SKIP, x, y)) {
         if (locked) {
@@ -176,14 +182,18 @@ bool ClickWindowButtons(int32_t x, int32_t y) {
         }
         g_AutoMode = 0;
         g_SkipMode = g_SkipMode != 0 ? 0 : 1;
-        SynthesizeClick();
+        if (!duringChoice) {
+            SynthesizeClick();
+        }
         return true;
     }
     if (bar && ButtonHit(WB_AUTO, x, y)) {
         if (!locked) {
             g_SkipMode = 0;
             g_AutoMode = g_AutoMode != 0 ? 0 : 1;
-            SynthesizeClick();
+            if (!duringChoice) {
+                SynthesizeClick();
+            }
         }
         return true;
     }
@@ -209,13 +219,14 @@ bool ClickWindowButtons(int32_t x, int32_t y) {
             StoreField(Slot(FX_SKIP_INDICATOR).level, 255);
             StoreField(Slot(FX_SKIP_INDICATOR).kind, 1);
         }
-        return true;
+        return !duringChoice;
     }
     if (sideMenu && typed && ButtonHit(WB_QLOAD, x, y)) {
         if (!locked && window && g_QuickSaveExists != 0) {
             OpenConfirmBox(QUICK_LOAD_CONFIRM, 0);
+            return true;
         }
-        return true;
+        return !duringChoice;
     }
     if (window && ButtonHit(WB_OPTION, x, y)) {
         if (!locked) {
@@ -246,8 +257,8 @@ bool ClickWindowButtons(int32_t x, int32_t y) {
     const EffectSlot& chart = Slot(FX_CHART_BUTTON);
     if (g_WindowButtons[WB_CHART].enabled != 0 && SlotOn(FX_CHART_BUTTON) &&
         RectHolds(chart.p0, chart.p1, chart.p4, chart.p5, x, y)) {
-        if (!locked) {
-            StartChartFade();
+        if (g_SystemLock == 0) {
+            StartChartFade(duringChoice ? CHOICE_CHART_FADE_SPEED : CHART_FADE_SPEED);
         }
         return true;
     }
@@ -259,12 +270,14 @@ bool ClickWindowButtons(int32_t x, int32_t y) {
     return false;
 }
 
+namespace {
+
 void ClickMessageMode(int32_t x, int32_t y) {
     if (g_ClickWait < 1) {
         ClickDuringReveal(x, y);
         return;
     }
-    if (ClickWindowButtons(x, y)) {
+    if (ClickWindowButtons(x, y, false)) {
         return;
     }
     AdvanceMessageOnClick();

@@ -40,6 +40,10 @@ bool AdvancePictureMessageOnClick();
 // Leaves the backlog: the text laid out again, the name plate restored, the mode restored.
 bool LeaveBacklog();
 
+// The message window's buttons, in their order; true when one took the click. During a
+// choice the answers come next when none did.
+bool ClickWindowButtons(int32_t x, int32_t y, bool duringChoice);
+
 // The click at the game origin that Ctrl, SKIP, AUTO and the auto mode use.
 bool SynthesizeClick();
 

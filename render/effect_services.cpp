@@ -24,7 +24,6 @@ bool LoadSlot(int32_t) {
 bool LoadFromPath(const char*) {
     return false;
 } // save files
-MenuObject g_MenuObjects[MENU_OBJECT_COUNT]; // menu records
 bool LoadCustomMenu(int32_t) {
     return true;
 } // custom menu

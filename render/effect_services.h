@@ -40,26 +40,7 @@ bool LoadFromPath(const char* path);
 #include "script/rebuild.h"
 
 // ---- Menus ----
-// A drawn part of a screen: 12 int32 words. The choice panel uses records 0 to 3 as its
-// plates and record 4 as the time bar (counter: tick counter, count: remaining count,
-// kind: blink flags, value: level).
-struct MenuObject {
-    int32_t x;
-    int32_t y;
-    int32_t width;
-    int32_t height;
-    int32_t sourceX;
-    int32_t sourceY;
-    int32_t counter;
-    int32_t count;
-    int32_t kind;
-    int32_t value;
-    int32_t extra;
-    int32_t last;
-};
-static_assert(sizeof(MenuObject) == 48, "a menu object is twelve int32 words");
-constexpr int MENU_OBJECT_COUNT = 48;
-constexpr int CHOICE_TIME_BAR = 4;
-extern MenuObject g_MenuObjects[MENU_OBJECT_COUNT];
+// The menu tables (MenuObject 0 to 3: the choice plates, 4: the time bar): screens/menu_records.h.
+#include "screens/menu_records.h"
 // Builds the custom menu of a layout section.
 bool LoadCustomMenu(int32_t section);

@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "render/chara_layers.h"
+#include "render/choice_layers.h"
 #include "render/effect_engine.h"
 #include "render/effect_kinds.h"
 #include "render/effect_timing.h"
 #include "render/effects.h"
+#include "screens/menu_records.h"
 #include "shell/game_state.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -59,11 +62,29 @@ void StepFaceChange() {
     face.level = l;
 }
 
+// The countdown of a timed choice: the tick sound once per remaining count while it runs,
+// and the time-out once the count has run out (retried while no choice is on screen).
+void StepChoiceCountdown() {
+    MenuObject& bar = g_MenuObjects[CHOICE_TIME_BAR];
+    const int32_t mode = g_GameMode;
+    if ((mode == MODE_CHOICE_2 || mode == MODE_CHOICE_3 || mode == MODE_CHOICE_2B ||
+         mode == MODE_CHOICE_3B) &&
+        bar.kind == 0x01 && g_AnnouncedCountdown != bar.count) {
+        ReplayExtraSe();
+        g_AnnouncedCountdown = bar.count;
+    }
+    if (bar.kind == 0x10 && TimeOutChoice()) {
+        StateLockGuard lock(g_StateLock);
+        bar.kind = 0x02;
+    }
+}
+
 } // namespace
 
 bool UpdateOverlays() {
-    // The slideshow, the window and text fades, the choice countdown and the chart fades
-    // come first; they are not built here yet.
+    // The slideshow and the window and text fades come first; they are not built here yet.
+    StepChoiceCountdown();
+    // The chart fades are not built here yet.
     if (!StepBodyChange()) {
         StepFaceChange();
     }

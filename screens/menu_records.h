@@ -1,15 +1,113 @@
 #pragma once
-// The clickable entries and drawn parts of the screens built from the screen description.
+// The clickable entries and drawn parts of the screens built from the screen description:
+// MenuItem, MenuObject, RollAnimation and MenuLink, each a table of 12-int32 records.
 #include <cstdint>
 
 // 1 while the menu objects are drawn.
 extern uint8_t g_MenuObjectsVisible;
 
+constexpr int MENU_WORDS = 12;
+using MenuWords = int32_t[MENU_WORDS];
+
+// A clickable entry: hit rectangle (edges inclusive), normal and highlight source, kind bits,
+// value (a script, a section or a save slot), extra A and extra B.
+struct MenuItem {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    int32_t sourceX;
+    int32_t sourceY;
+    int32_t highlightX;
+    int32_t highlightY;
+    int32_t kind;
+    int32_t value;
+    int32_t extraA;
+    int32_t extraB;
+};
+static_assert(sizeof(MenuItem) == 48, "a menu item is twelve int32 words");
+
+// A drawn part of a screen: 12 int32 words. The choice panel uses records 0 to 3 as its
+// plates and record 4 as the time bar (counter: tick counter, count: remaining count,
+// kind: blink flags, value: level, last: tick period), record 5 as the marker.
+struct MenuObject {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    int32_t sourceX;
+    int32_t sourceY;
+    int32_t counter;
+    int32_t count;
+    int32_t kind;
+    int32_t value;
+    int32_t extra;
+    int32_t last;
+};
+static_assert(sizeof(MenuObject) == 48, "a menu object is twelve int32 words");
+
+// A roll (kind 1) or select (kind 16) animation: one frame's rectangle, the first frame's
+// source, kind, frames per row, the MenuItem it belongs to, frame count.
+struct RollAnimation {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    int32_t sourceX;
+    int32_t sourceY;
+    int32_t unused6;
+    int32_t unused7;
+    int32_t kind;
+    int32_t framesPerRow;
+    int32_t item;
+    int32_t frames;
+};
+static_assert(sizeof(RollAnimation) == 48, "a roll animation is twelve int32 words");
+
+// A link drawn while its entry is hovered.
+struct MenuLink {
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    int32_t sourceX;
+    int32_t sourceY;
+    int32_t unused6;
+    int32_t unused7;
+    int32_t kind;
+    int32_t entryCount;
+    int32_t linkedValue;
+    int32_t unlockedCount;
+};
+static_assert(sizeof(MenuLink) == 48, "a menu link is twelve int32 words");
+
+constexpr int MENU_ITEM_RECORDS = 48;
+constexpr int MENU_OBJECT_COUNT = 48;
+constexpr int ROLL_ANIMATION_COUNT = 32;
+constexpr int MENU_LINK_RECORDS = 32;
+// MenuItem 31 is the right-click area.
+constexpr int RIGHT_CLICK_ITEM = 31;
+constexpr int CHOICE_TIME_BAR = 4;
+constexpr int CHOICE_MARKER = 5;
+
+extern MenuItem g_MenuItems[MENU_ITEM_RECORDS];
+extern MenuObject g_MenuObjects[MENU_OBJECT_COUNT];
+extern RollAnimation g_RollAnimations[ROLL_ANIMATION_COUNT];
+extern MenuLink g_MenuLinks[MENU_LINK_RECORDS];
+// The script a right click in the menu modes starts, and whether one is set: the value and
+// kind of the right-click area.
+inline int32_t& g_RightClickLabel = g_MenuItems[RIGHT_CLICK_ITEM].value;
+inline int32_t& g_RightClickLabelSet = g_MenuItems[RIGHT_CLICK_ITEM].kind;
+
 // Empties the MenuItem, MenuObject, RollAnimation and MenuLink tables.
 void ClearMenuTables();
 // Empties the MenuObject table only.
 void ClearMenuObjects();
+// Empties the MenuItem table only.
+void ClearMenuItems();
 // True when each of the first `count` menu objects has finished its animation.
 bool MenuObjectAnimationsDone(int32_t count);
 // The 12 words of MenuObject `index` (0..47), or null.
 const int32_t* MenuObjectWords(int32_t index);
+// The 12 words of MenuItem `index` (0..47), or null.
+const int32_t* MenuItemWords(int32_t index);

@@ -7,3 +7,12 @@ bool DrawSelectWindow() {
 bool ClickSelectWindow(int32_t, int32_t) {
     return false;
 }
+bool LoadSelectWindow(int32_t, int32_t) {
+    return true;
+}
+bool MarkSelectRead(int32_t, int32_t, int32_t) {
+    return true;
+}
+bool SetSelectText(const char*, int32_t) {
+    return true;
+}

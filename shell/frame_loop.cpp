@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "render/animation.h"
 #include "render/chara_layers.h"
+#include "render/choice_layers.h"
 #include "render/compose.h"
 #include "render/effect_engine.h"
 #include "render/effects.h"
@@ -93,9 +94,11 @@ void TickChoiceTimer(uint32_t now) {
     StateLockGuard lock(g_StateLock);
     const uint32_t elapsed = now - g_ChoiceTimeStart;
     if (g_ChoiceTimer & 1) {
-        if (g_ChoiceTimeLimit >= 0 && elapsed > static_cast<uint32_t>(g_ChoiceTimeLimit)) {
+        // Only a choice on screen times out: a hidden window or a screen over it waits.
+        if (g_ChoiceTimeLimit >= 0 && elapsed > static_cast<uint32_t>(g_ChoiceTimeLimit) &&
+            ChoiceAnswerCount(g_GameMode) >= 2) {
             // The answers of a 2-, 3- or 4-answer choice, plus the branch of no answer.
-            SkipPastCharacter('#', g_GameMode - 6);
+            SkipPastCharacter('#', ChoiceAnswerCount(g_GameMode) + 1);
             g_ChoiceTimer = 2;
             g_GameMode = MODE_MESSAGE;
             g_ChoiceBlinkPhase = 0;
@@ -132,6 +135,7 @@ bool TickGame() {
         return false;
     }
     UpdateOverlays();
+    TickChoiceBlink();
     PickCharaBlinkDelay();
 
     if (g_MovieLoopState.active && g_GameMode == MODE_TEMP_MOVIE) {

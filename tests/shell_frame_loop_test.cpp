@@ -292,6 +292,44 @@ TEST_F(FrameLoopTest, AnExpiredTimedChoiceSkipsPastItsAnswersAndBlinks) {
     FreeScriptImages();
 }
 
+// The window choice's time-out in both kinds of mode skips answer count + 1 marks; while the
+// window is hidden (no choice mode) it waits.
+TEST_F(FrameLoopTest, TimedWindowChoiceTimeOutByModeKind) {
+    const std::string text = "%A();#a%B();#b%C();#c%D();#d%E();#e";
+    const std::string image = KitScriptImageFromScripts({text});
+    LoadScriptImagesFromMemory(image, image);
+    struct Case {
+        int32_t mode;
+        const char* landing;
+    } cases[] = {{MODE_CHOICE_2, "#c"}, {MODE_CHOICE_2B, "#c"}, {MODE_CHOICE_3B, "#d"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(GoToScript(0));
+        const uint8_t* start = g_ScriptPointer;
+        g_GameMode = c.mode;
+        g_ResumeScript = 0;
+        g_ChoiceTimer = 1;
+        g_ChoiceTimeLimit = 10;
+        g_ChoiceTimeStart = TimeGetTime();
+        ClockAdvance(11);
+        TickGame();
+        EXPECT_EQ(g_ChoiceTimer, 2) << c.mode;
+        EXPECT_EQ(g_ScriptPointer - start, static_cast<ptrdiff_t>(text.find(c.landing) + 1))
+            << c.mode;
+        g_ChoiceTimer = 0;
+    }
+    ASSERT_TRUE(GoToScript(0));
+    const uint8_t* start = g_ScriptPointer;
+    g_GameMode = MODE_VIEW;
+    g_ChoiceTimer = 1;
+    g_ChoiceTimeStart = TimeGetTime();
+    ClockAdvance(11);
+    TickGame();
+    EXPECT_EQ(g_ChoiceTimer, 1);
+    EXPECT_EQ(g_ScriptPointer, start);
+    g_ChoiceTimer = 0;
+    FreeScriptImages();
+}
+
 TEST_F(FrameLoopTest, ATimedMovieCountsItsWaitDownAfterItsEndTime) {
     g_ResumeScript = 0;
     g_MovieFlags = MOVIE_TIMED;

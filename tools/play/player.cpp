@@ -17,10 +17,12 @@
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "platform/window.h"
+#include "render/choice_layers.h"
 #include "render/compose.h"
 #include "render/effects.h"
 #include "render/layers.h"
 #include "render/render_thread.h"
+#include "screens/menu_records.h"
 #include "script/script.h"
 #include "shell/frame_loop.h"
 #include "shell/game_state.h"
@@ -90,6 +92,34 @@ void TraceCharaRecords() {
             s_Trace->append(
                 std::to_string(s_Frame) + " chara record=" + std::to_string(CHARA_TRACED[i]) +
                 " id=" + std::to_string(slot.id) + " kind=" + std::to_string(slot.kind) + "\n");
+        }
+    }
+}
+
+// The choice mode and the time bar's flags as last traced: a line when a choice mode begins
+// and one when the bar's flags change.
+int32_t s_ChoiceModeTraced = 0;
+int32_t s_TimeBarFlagsTraced = 0;
+
+void TraceChoice() {
+    const int32_t mode = g_GameMode;
+    const int32_t answers = ChoiceAnswerCount(mode);
+    const int32_t shown = answers != 0 ? mode : 0;
+    if (shown != s_ChoiceModeTraced) {
+        s_ChoiceModeTraced = shown;
+        if (s_Trace != nullptr && shown != 0) {
+            s_Trace->append(std::to_string(s_Frame) + " choice mode=" + std::to_string(mode) +
+                            " answers=" + std::to_string(answers) + "\n");
+        }
+    }
+    const MenuObject& bar = g_MenuObjects[CHOICE_TIME_BAR];
+    if (bar.kind != s_TimeBarFlagsTraced) {
+        s_TimeBarFlagsTraced = bar.kind;
+        if (s_Trace != nullptr) {
+            char flags[16];
+            std::snprintf(flags, sizeof flags, "0x%x", static_cast<unsigned>(bar.kind));
+            s_Trace->append(std::to_string(s_Frame) + " timebar count=" +
+                            std::to_string(bar.count) + " flags=" + flags + "\n");
         }
     }
 }
@@ -273,6 +303,8 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     s_BoxesSeen = 0;
     s_LastMessage.clear();
     std::memset(s_CharaTraced, 0, sizeof s_CharaTraced);
+    s_ChoiceModeTraced = 0;
+    s_TimeBarFlagsTraced = 0;
     g_CommandTraceHook = &TraceCommand;
     g_SoundTraceHook = &TraceSound;
     AudioRecordNull(!options.wavPath.empty());
@@ -311,6 +343,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
         TraceNewBoxes();
         TraceNewMessage();
         TraceCharaRecords();
+        TraceChoice();
         r.framesRun = f + 1;
         // The render thread is off: every frame is composed here, once, after it ran (while
         // rendering is enabled, as the thread would), so what advances while composing
