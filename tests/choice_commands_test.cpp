@@ -35,25 +35,11 @@ class ChoiceCommandTest : public ::testing::Test {
     void SetUp() override {
         ClockUseManual(true);
         ClockSetManual(NOW);
-        SetFakeGlyphSource({RenderBoxGlyph, false});
-        g_ScreenWidth = 800;
-        g_ScreenHeight = 600;
-        ApplyLayoutConstants(800);
-        ASSERT_TRUE(CreateGlyphFont());
-        mask_.assign(TEXT_LAYER_BYTES, 0);
-        overlay_.assign(800 * 600 * 4 + 10000, 0);
-        savedMask_ = g_TextMask;
-        savedOverlay_ = g_OverlayMask;
-        g_TextMask = mask_.data();
-        g_OverlayMask = overlay_.data();
+        ASSERT_TRUE(text_.Open(true));
         Reset();
     }
     void TearDown() override {
         Reset();
-        g_TextMask = savedMask_;
-        g_OverlayMask = savedOverlay_;
-        DestroyGlyphFont();
-        ClearFakeGlyphSource();
         ClockUseManual(false);
     }
     static void Reset() {
@@ -74,9 +60,7 @@ class ChoiceCommandTest : public ::testing::Test {
         g_BacklogView = 0;
         SetChoiceBlinkStep(0);
     }
-    std::vector<uint8_t> mask_, overlay_;
-    uint8_t* savedMask_ = nullptr;
-    uint8_t* savedOverlay_ = nullptr;
+    BoxFontText text_;
 };
 
 TEST_F(ChoiceCommandTest, WindowChoiceModesByAnswerCountAndStartMode) {

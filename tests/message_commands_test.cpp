@@ -53,25 +53,11 @@ class MessageCommandTest : public ::testing::Test {
         ClockSetManual(NOW);
         MessageBoxRecord(true);
         MessageBoxClearRecorded();
-        SetFakeGlyphSource({RenderBoxGlyph, false});
-        g_ScreenWidth = 800;
-        g_ScreenHeight = 600;
-        ApplyLayoutConstants(800);
-        ASSERT_TRUE(CreateGlyphFont());
-        mask_.assign(TEXT_LAYER_BYTES, 0);
-        image_.assign(TEXT_LAYER_BYTES, 0);
-        savedMask_ = g_TextMask;
-        savedImage_ = g_TextImage;
-        g_TextMask = mask_.data();
-        g_TextImage = image_.data();
+        ASSERT_TRUE(text_.Open());
         Reset();
     }
     void TearDown() override {
         Reset();
-        g_TextMask = savedMask_;
-        g_TextImage = savedImage_;
-        DestroyGlyphFont();
-        ClearFakeGlyphSource();
         MessageBoxRecord(false);
         ClockUseManual(false);
     }
@@ -99,9 +85,7 @@ class MessageCommandTest : public ::testing::Test {
         return RunCommandForTest("SetMessage", {255, 128, 64, 0, startCell}, {text.c_str()});
     }
 
-    std::vector<uint8_t> mask_, image_;
-    uint8_t* savedMask_ = nullptr;
-    uint8_t* savedImage_ = nullptr;
+    BoxFontText text_;
 };
 
 TEST_F(MessageCommandTest, SetMessageFillsRecordZeroAndStartsTheReveal) {
@@ -117,8 +101,8 @@ TEST_F(MessageCommandTest, SetMessageFillsRecordZeroAndStartsTheReveal) {
     EXPECT_EQ(record.colour[0], 64);
     EXPECT_EQ(record.colour[1], 128);
     EXPECT_EQ(record.colour[2], 255);
-    EXPECT_EQ(image_[0], 64);
-    EXPECT_EQ(image_[TEXT_LAYER_BYTES - 9], 255);
+    EXPECT_EQ(g_TextImage[0], 64);
+    EXPECT_EQ(g_TextImage[TEXT_LAYER_BYTES - 9], 255);
     EXPECT_EQ(Text().p0, 55);
     EXPECT_EQ(Text().p1, 77);
     EXPECT_EQ(Text().p5, 27); // the break moves the third cell to the next line's first

@@ -104,27 +104,13 @@ class RebuildTest : public ScriptTest {
   protected:
     void SetUp() override {
         ScriptTest::SetUp();
-        SetFakeGlyphSource({RenderBoxGlyph, false});
-        g_ScreenWidth = 800;
-        g_ScreenHeight = 600;
-        ApplyLayoutConstants(800);
-        ASSERT_TRUE(CreateGlyphFont());
-        mask_.assign(TEXT_LAYER_BYTES, 0);
-        image_.assign(TEXT_LAYER_BYTES, 0);
-        savedMask_ = g_TextMask;
-        savedImage_ = g_TextImage;
-        g_TextMask = mask_.data();
-        g_TextImage = image_.data();
+        ASSERT_TRUE(text_.Open());
         std::memset(g_EffectSlots, 0, sizeof g_EffectSlots);
         std::memset(g_WindowButtons, 0, sizeof g_WindowButtons);
         ClearMessageHistory();
         g_FontPositionSet = 0;
     }
     void TearDown() override {
-        g_TextMask = savedMask_;
-        g_TextImage = savedImage_;
-        DestroyGlyphFont();
-        ClearFakeGlyphSource();
         std::memset(g_EffectSlots, 0, sizeof g_EffectSlots);
         std::memset(g_WindowButtons, 0, sizeof g_WindowButtons);
         ClearMessageHistory();
@@ -141,9 +127,7 @@ class RebuildTest : public ScriptTest {
         ASSERT_NE(at, std::string::npos);
         g_ScriptPointer += at;
     }
-    std::vector<uint8_t> mask_, image_;
-    uint8_t* savedMask_ = nullptr;
-    uint8_t* savedImage_ = nullptr;
+    BoxFontText text_;
 };
 
 const std::string TWO_LINES = "\x82\xA0\x82\xA2/r\x82\xA4"; // あい/rう in CP932
@@ -217,9 +201,9 @@ TEST_F(RebuildTest, TheLatestMessageIsShownCompleteAndNewestInTheHistory) {
     EXPECT_EQ(text.speed, cells);
     EXPECT_EQ(text.p0, 55);
     // Blue, green, red.
-    EXPECT_EQ(image_[0], 64);
-    EXPECT_EQ(image_[1], 128);
-    EXPECT_EQ(image_[2], 255);
+    EXPECT_EQ(g_TextImage[0], 64);
+    EXPECT_EQ(g_TextImage[1], 128);
+    EXPECT_EQ(g_TextImage[2], 255);
 }
 
 TEST_F(RebuildTest, WithoutSetMessageThereIsNoText) {
