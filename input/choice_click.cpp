@@ -198,12 +198,8 @@ void PickMenuEntry(int32_t index) {
     {
         StateLockGuard lock(g_StateLock);
         EffectSlot& strip = g_EffectSlots[FX_HIGHLIGHT];
-        strip.p0 = item.x;
-        strip.p1 = item.y;
-        strip.p2 = item.highlightX;
-        strip.p3 = item.highlightY;
-        strip.p4 = item.width;
-        strip.p5 = item.height;
+        SetSlotRect(strip, item.x, item.y, item.highlightX, item.highlightY, item.width,
+                    item.height);
         StoreField(strip.level, 255);
         StoreField(strip.kind, 1);
         GoToScript(item.value);
@@ -224,12 +220,7 @@ void PickMenuEntry(int32_t index) {
         }
         StateLockGuard lock(g_StateLock);
         EffectSlot& slot = g_EffectSlots[MENU_ANIMATION_RECORD];
-        slot.p0 = a.x;
-        slot.p1 = a.y;
-        slot.p2 = a.sourceX;
-        slot.p3 = a.sourceY;
-        slot.p4 = a.width;
-        slot.p5 = a.height;
+        SetSlotRect(slot, a.x, a.y, a.sourceX, a.sourceY, a.width, a.height);
         StoreField(slot.level, 0);
         slot.id = a.framesPerRow;
         slot.speed = a.frames;

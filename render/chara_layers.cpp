@@ -123,11 +123,6 @@ void StepFaceTiming(int32_t layer, const EffectSlot& face) {
     }
 }
 
-void CopyRect(EffectSlot& to, const EffectSlot& from) {
-    to.p0 = from.p0, to.p1 = from.p1, to.p2 = from.p2;
-    to.p3 = from.p3, to.p4 = from.p4, to.p5 = from.p5;
-}
-
 // ---- Slides ----
 
 constexpr int32_t SLIDE_GROW_RIGHT = 0x1;    // in from the left: widen, then move
@@ -156,7 +151,7 @@ void EndSlide(EffectSlot& slide) {
 }
 
 void FinishAtTarget(EffectSlot& slide, EffectSlot& moved) {
-    CopyRect(moved, slide);
+    CopySlotRect(moved, slide);
     EndSlide(slide);
 }
 
@@ -438,7 +433,7 @@ bool FinishCharaFaceChange() {
     const int64_t layer = static_cast<int64_t>(change.id) - FX_CHARA_FACE_0;
     if (layer >= 0 && layer < CHARA_LAYER_COUNT) {
         EffectSlot& face = Slot(FX_CHARA_FACE_0 + static_cast<int32_t>(layer));
-        CopyRect(face, change);
+        CopySlotRect(face, change);
         if (change.kind & FACE_SHOWN_AFTER) {
             face.kind = 1;
         }

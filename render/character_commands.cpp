@@ -53,16 +53,6 @@ void Arm(int32_t record) {
     g_ResumeScript = 0;
 }
 
-void SetRect(EffectSlot& slot, int32_t x, int32_t y, int32_t sourceX, int32_t sourceY,
-             int32_t width, int32_t height) {
-    slot.p0 = x, slot.p1 = y, slot.p2 = sourceX;
-    slot.p3 = sourceY, slot.p4 = width, slot.p5 = height;
-}
-
-void CopyRect(EffectSlot& to, const EffectSlot& from) {
-    SetRect(to, from.p0, from.p1, from.p2, from.p3, from.p4, from.p5);
-}
-
 void LoadIntoSlot(int32_t sprite, int32_t slot) {
     LoadSpritePicture(sprite, slot == 0 ? g_PictureA : g_PictureB,
                       slot == 0 ? g_PictureAMask : g_PictureBMask, g_LayerWidth, g_LayerHeight);
@@ -102,7 +92,7 @@ CommandResult ShowInSlot(const SlotPicture& a) {
         if (slot.id == a.sprite) {
             return CMD_CONTINUE;
         }
-        SetRect(slot, a.x, a.y, a.sourceX, a.sourceY, a.width, a.height);
+        SetSlotRect(slot, a.x, a.y, a.sourceX, a.sourceY, a.width, a.height);
         slot.level = 0;
         if (a.speedClass == 0) {
             slot.kind = KIND_FINAL;
@@ -138,7 +128,7 @@ CommandResult ChangeInSlot(const SlotPicture& a) {
             empty = true;
         } else if (a.speedClass != 0) {
             EffectSlot& change = Slot(FX_CHARA_CROSSFADE);
-            SetRect(change, a.x, a.y, a.sourceX, a.sourceY, a.width, a.height);
+            SetSlotRect(change, a.x, a.y, a.sourceX, a.sourceY, a.width, a.height);
             change.kind = EFFECT_PICTURE_CROSSFADE;
             change.id = a.slot;
             change.level = 0;
@@ -148,7 +138,7 @@ CommandResult ChangeInSlot(const SlotPicture& a) {
             crossfade = true;
         } else {
             slot.kind = KIND_FINAL;
-            SetRect(slot, a.x, a.y, a.sourceX, a.sourceY, a.width, a.height);
+            SetSlotRect(slot, a.x, a.y, a.sourceX, a.sourceY, a.width, a.height);
             slot.id = a.sprite;
         }
     }
@@ -301,22 +291,22 @@ CommandResult Cmd_SetCharEffect(const ScriptCommand& cmd) {
         EffectSlot& slide = g_EffectParams[FX_PARAM_CHARA_SLIDE_0 + s];
         EffectSlot& slot = Slot(FX_PICTURE_A + s);
         // The target: position, source position, size.
-        SetRect(slide, i[0], i[1], i[4], i[5], i[2], i[3]);
+        SetSlotRect(slide, i[0], i[1], i[4], i[5], i[2], i[3]);
         slide.level = LEVEL_FULL;
         const int32_t sourceRight = static_cast<int32_t>(
             std::clamp<int64_t>(static_cast<int64_t>(i[2]) + i[4], INT32_MIN, INT32_MAX));
         switch (kind) {
         case 0:
-            SetRect(slot, 0, i[1], sourceRight, i[5], 0, i[3]);
+            SetSlotRect(slot, 0, i[1], sourceRight, i[5], 0, i[3]);
             break;
         case 1:
-            SetRect(slot, w, i[1], i[4], i[5], 0, i[3]);
+            SetSlotRect(slot, w, i[1], i[4], i[5], 0, i[3]);
             break;
         case 2:
-            SetRect(slot, i[0], h, i[4], 0, i[2], 0);
+            SetSlotRect(slot, i[0], h, i[4], 0, i[2], 0);
             break;
         case 3:
-            SetRect(slot, i[0], 0, i[4], h, i[2], 0);
+            SetSlotRect(slot, i[0], 0, i[4], h, i[2], 0);
             break;
         default:
             break;
@@ -331,7 +321,7 @@ CommandResult Cmd_SetCharEffect(const ScriptCommand& cmd) {
         g_ResumeScript = 0;
         g_ActiveEffect = ACTIVE_EFFECT_CHARA_SLIDES;
         if (SlideAtOnce(step, kind)) {
-            CopyRect(slot, slide);
+            CopySlotRect(slot, slide);
             slot.level = LEVEL_FULL;
             slot.kind = KIND_FINAL;
             slide.kind = 0;
@@ -382,7 +372,7 @@ CommandResult Cmd_SetCharactorEx(const ScriptCommand& cmd) {
     StateLockGuard lock(g_StateLock);
     EffectSlot& body = Slot(FX_CHARA_BODY_0 + layer);
     body.id = i[0];
-    SetRect(body, i[2], i[3], i[6], i[7], i[4], i[5]);
+    SetSlotRect(body, i[2], i[3], i[6], i[7], i[4], i[5]);
     Slot(FX_CHARA_FACE_0 + layer).id = i[1];
     return CMD_YIELD;
 }
@@ -396,7 +386,7 @@ CommandResult Cmd_SetCharaPartsEx(const ScriptCommand& cmd) {
     StateLockGuard lock(g_StateLock);
     EffectSlot& face = Slot(FX_CHARA_FACE_0 + layer);
     face.speed = i[0];
-    SetRect(face, i[1], i[2], i[5], i[6], i[3], i[4]);
+    SetSlotRect(face, i[1], i[2], i[5], i[6], i[3], i[4]);
     return CMD_YIELD;
 }
 
@@ -405,7 +395,7 @@ CommandResult Cmd_ChangeCharactorEx(const ScriptCommand& cmd) {
     LoadCharaLayer(i[0], i[1], CHARA_PREPARED_LAYER);
     StateLockGuard lock(g_StateLock);
     EffectSlot& body = Slot(FX_CHARA_CHANGE_BODY);
-    SetRect(body, i[2], i[3], i[6], i[7], i[4], i[5]);
+    SetSlotRect(body, i[2], i[3], i[6], i[7], i[4], i[5]);
     body.id = i[0];
     body.speed = i[1];
     return CMD_YIELD;
@@ -416,7 +406,7 @@ CommandResult Cmd_ChangeCharaPartsEx(const ScriptCommand& cmd) {
     StateLockGuard lock(g_StateLock);
     EffectSlot& face = Slot(FX_CHARA_CHANGE_FACE);
     face.speed = i[0];
-    SetRect(face, i[1], i[2], i[5], i[6], i[3], i[4]);
+    SetSlotRect(face, i[1], i[2], i[5], i[6], i[3], i[4]);
     return CMD_YIELD;
 }
 
@@ -469,8 +459,8 @@ CommandResult Cmd_ShowCharactorChange(const ScriptCommand& cmd) {
     if (body.kind == 0) {
         CommitPreparedChara(a.layer);
         body.id = changeBody.id;
-        CopyRect(body, changeBody);
-        CopyRect(face, changeFace);
+        CopySlotRect(body, changeBody);
+        CopySlotRect(face, changeFace);
         ShowLayer(a);
         return CMD_CONTINUE;
     }

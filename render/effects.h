@@ -6,18 +6,29 @@
 // One record of ten signed 32-bit fields, in this order. Fields that the render thread reads
 // while the main thread writes them without the lock go through the atomic accessors below.
 struct EffectSlot {
-    int32_t p0; // x, or a counter or position of the kind
-    int32_t p1; // y, or a counter, position or duration
-    int32_t p2; // source x, or an end position or a per-cell time
-    int32_t p3; // source y, or an end position
-    int32_t p4; // width, or a start time or position
-    int32_t p5; // height, or a count or time
+    int32_t p0;    // x, or a counter or position of the kind
+    int32_t p1;    // y, or a counter, position or duration
+    int32_t p2;    // source x, or an end position or a per-cell time
+    int32_t p3;    // source y, or an end position
+    int32_t p4;    // width, or a start time or position
+    int32_t p5;    // height, or a count or time
     int32_t level; // opacity 0..255, or a state number
     int32_t id;    // picture number, layer, record number or other identifier
     int32_t kind;  // EffectKind bits (0: not drawn; 1: drawn in its final state)
     int32_t speed; // speed of the timed level, a step in pixels, or a record number
 };
 static_assert(sizeof(EffectSlot) == 40, "an effect record is ten int32 fields");
+
+// The rectangle of a drawn element: where it goes, where its picture starts, its size.
+inline void SetSlotRect(EffectSlot& slot, int32_t x, int32_t y, int32_t sourceX, int32_t sourceY,
+                        int32_t width, int32_t height) {
+    slot.p0 = x, slot.p1 = y, slot.p2 = sourceX;
+    slot.p3 = sourceY, slot.p4 = width, slot.p5 = height;
+}
+
+inline void CopySlotRect(EffectSlot& to, const EffectSlot& from) {
+    SetSlotRect(to, from.p0, from.p1, from.p2, from.p3, from.p4, from.p5);
+}
 
 constexpr int EFFECT_SLOT_COUNT = 64;
 constexpr int EFFECT_PARAM_COUNT = 32;
