@@ -3,6 +3,7 @@
 #include "input/choice_click.h"
 
 #include "input/click_dispatch.h"
+#include "input/menu_click.h"
 #include "input/window_buttons.h"
 #include "render/choice_layers.h"
 #include "render/effect_kinds.h"
@@ -49,10 +50,6 @@ bool InPlate(int32_t answer, int32_t x, int32_t y) {
     return x > p.x && x < p.x + p.width && y > p.y && y < p.y + p.height;
 }
 
-void ClickSound() {
-    PlaySoundByKind(CLICK_SOUND, CLICK_SOUND_ENTRY);
-}
-
 // The window bar's source after an answer.
 void FixBarSource(bool sideMenuCounts) {
     EffectSlot& bar = g_EffectSlots[FX_SECOND_OVERLAY];
@@ -95,7 +92,7 @@ void TakeAnswer(int32_t answer, int32_t mode) {
 void PlateAnswered() {
     StopSounds(STOP_VOICE);
     SetBacklogView(0);
-    ClickSound();
+    PlayClickSound();
     ApplyPendingName();
 }
 
@@ -157,7 +154,7 @@ bool ClickAnswers(int32_t mode, int32_t shownMode, int32_t x, int32_t y) {
         if (!InRow(rows, i, x, y)) {
             continue;
         }
-        ClickSound();
+        PlayClickSound();
         TakeAnswer(branch, after);
         StoreField(Panel().kind, 0);
         FixBarSource(Wide());
@@ -181,72 +178,11 @@ void ClickChoice(int32_t mode, int32_t x, int32_t y) {
     ClickAnswers(mode, shown, x, y);
 }
 
-constexpr int32_t SCRIPT_MENU_ENTRIES = 28;
-constexpr int32_t SELECT_ANIMATION_SEARCH = 18;
-constexpr int32_t SELECT_ANIMATION_KIND = 16;
-constexpr int32_t MENU_ANIMATION_RECORD = 28;
-constexpr int32_t RUN_AT_ONCE_SCRIPT = 2;
-
-bool ItemHolds(const MenuItem& item, int32_t x, int32_t y) {
-    return RectHolds(item.x, item.y, item.width, item.height, x, y);
-}
-
-// The picked entry lights, its script starts, and its select animation (when it has one)
-// plays before the script goes on.
-void PickMenuEntry(int32_t index) {
-    const MenuItem& item = g_MenuItems[index];
-    {
-        StateLockGuard lock(g_StateLock);
-        EffectSlot& strip = g_EffectSlots[FX_HIGHLIGHT];
-        SetSlotRect(strip, item.x, item.y, item.highlightX, item.highlightY, item.width,
-                    item.height);
-        StoreField(strip.level, 255);
-        StoreField(strip.kind, 1);
-        GoToScript(item.value);
-        g_MenuObjectsVisible = 0;
-        g_ActiveEffect = 0;
-        g_ScriptNumber = item.value;
-        g_CommandCounter = 0;
-        g_ResumeScript = 1;
-    }
-    ClickSound();
-    if (item.value == RUN_AT_ONCE_SCRIPT && g_CurrentImage == SCRIPT_IMAGE_SYSTEM) {
-        RunScriptCommand();
-    }
-    for (int32_t r = 0; r < SELECT_ANIMATION_SEARCH; ++r) {
-        const RollAnimation& a = g_RollAnimations[r];
-        if (a.item != index || a.kind != SELECT_ANIMATION_KIND) {
-            continue;
-        }
-        StateLockGuard lock(g_StateLock);
-        EffectSlot& slot = g_EffectSlots[MENU_ANIMATION_RECORD];
-        SetSlotRect(slot, a.x, a.y, a.sourceX, a.sourceY, a.width, a.height);
-        StoreField(slot.level, 0);
-        slot.id = a.framesPerRow;
-        slot.speed = a.frames;
-        StoreField(slot.kind, SELECT_ANIMATION_KIND);
-        g_ResumeScript = 0;
-        break;
-    }
-}
-
-// The script menus: the first jump or page entry under the point is picked.
-void ClickScriptMenu(int32_t x, int32_t y) {
-    for (int32_t i = 0; i < SCRIPT_MENU_ENTRIES; ++i) {
-        const MenuItem& item = g_MenuItems[i];
-        if ((item.kind & 0x3) == 0 || !ItemHolds(item, x, y)) {
-            continue;
-        }
-        {
-            StateLockGuard lock(g_StateLock);
-            g_GameMode = MODE_MENU_CHOSEN;
-        }
-        PickMenuEntry(i);
-        return;
-    }
-}
-
 } // namespace
+
+void PlayClickSound() {
+    PlaySoundByKind(CLICK_SOUND, CLICK_SOUND_ENTRY);
+}
 
 bool ClickChoiceOrMenu(int32_t x, int32_t y) {
     int32_t mode = g_GameMode;
@@ -258,9 +194,5 @@ bool ClickChoiceOrMenu(int32_t x, int32_t y) {
         ClickChoice(mode, x, y);
         return true;
     }
-    if (mode == MODE_MENU || mode == MODE_MENU_ALT) {
-        ClickScriptMenu(x, y);
-        return true;
-    }
-    return false;
+    return ClickMenuMode(mode, x, y);
 }

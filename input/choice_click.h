@@ -3,3 +3,5 @@
 #include <cstdint>
 
 bool ClickChoiceOrMenu(int32_t x, int32_t y);
+// The click sound of answers and menu entries.
+void PlayClickSound();

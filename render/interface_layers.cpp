@@ -615,7 +615,10 @@ void DrawHoveredLink() {
 
 } // namespace
 
-MenuTableViews g_MenuTableViews = {nullptr, nullptr, nullptr, nullptr, nullptr};
+// The menu reader's own tables; the object slides and title animations have none yet.
+MenuTableViews g_MenuTableViews = {reinterpret_cast<MenuRecordWords*>(g_MenuItems),
+                                   reinterpret_cast<MenuRecordWords*>(g_MenuObjects), nullptr,
+                                   reinterpret_cast<MenuRecordWords*>(g_MenuLinks), nullptr};
 
 bool DrawNumber(int32_t x, int32_t y, int32_t width, int32_t height, int32_t sourceX,
                 int32_t sourceY, int32_t value, int32_t level) {

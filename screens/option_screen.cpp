@@ -10,3 +10,11 @@ bool DrawOptionScreen() {
 bool ClickOptionScreen(int32_t, int32_t) {
     return false;
 }
+uint8_t g_OptionRequested = 0;
+
+bool IsOptionScreenRequested() {
+    return g_OptionRequested != 0;
+}
+bool OpenOptionScreen() {
+    return true;
+}

@@ -5,3 +5,9 @@
 bool FreeOptionExImage();
 bool DrawOptionScreen();
 bool ClickOptionScreen(int32_t x, int32_t y);
+// Set when the script has given the option screen a layout: only then can the movie scene's
+// menu open it.
+extern uint8_t g_OptionRequested;
+bool IsOptionScreenRequested();
+// Opens the option screen over the current scene.
+bool OpenOptionScreen();

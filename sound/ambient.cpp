@@ -7,3 +7,6 @@ bool StopAmbientChannel(int32_t) {
 bool TickAmbientChannels() {
     return true;
 }
+bool SetAmbientChannelsRunning(bool) {
+    return true;
+}

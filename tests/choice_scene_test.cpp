@@ -8,6 +8,7 @@
 
 #include "tests/play_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/render_thread_play.h"
 #include "tools/kit/demo.h"
 #include "tools/play/player.h"
 
@@ -27,7 +28,7 @@ std::string Inputs(int32_t answerY) {
     return inputs;
 }
 
-std::string PlayFromFirstChoice(int32_t answerY) {
+std::string PlayFromFirstChoice(int32_t answerY, bool renderThread = false) {
     TempDir dir;
     std::string error;
     EXPECT_TRUE(KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", &error))
@@ -38,7 +39,9 @@ std::string PlayFromFirstChoice(int32_t answerY) {
     options.lockFolder = dir.path();
     EXPECT_TRUE(ParsePlayInputs(Inputs(answerY), &options.inputs, &error)) << error;
     std::string trace;
-    EXPECT_EQ(PlayGame(options, &trace), 0);
+    const int code =
+        renderThread ? PlayWithRenderThread(options, &trace) : PlayGame(options, &trace);
+    EXPECT_EQ(code, 0);
     const size_t first = trace.find(" SetSelect counter=");
     if (first == std::string::npos) {
         return {};
@@ -59,6 +62,17 @@ TEST(ChoiceScene, TheDemosChoicesPlayAsTraced) {
     EXPECT_NE(first.find("choice mode=28 answers=1"), std::string::npos);
     ExpectGoldenTrace("choice_scene_1.trace", first);
     ExpectGoldenTrace("choice_scene_2.trace", second);
+}
+
+// The same play with the render thread composing beside it (the ThreadSanitizer run plays
+// this): panels, bar and marker are read by the compositor while the clicks and the countdown
+// change them.
+TEST(ComposeThread, TheDemosChoicesPlayBesideTheRenderThread) {
+    const std::string first = PlayFromFirstChoice(500, true);
+    ASSERT_FALSE(first.empty()) << "the first choice did not start";
+    EXPECT_NE(first.find("message index=10 text=\"右の道を選んだ。\""), std::string::npos);
+    EXPECT_NE(first.find("timebar count=0 flags=0x10"), std::string::npos);
+    EXPECT_NE(first.find("choice mode=28 answers=1"), std::string::npos);
 }
 
 } // namespace

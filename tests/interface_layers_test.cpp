@@ -394,8 +394,9 @@ struct MenuTables {
     MenuRecordWords slides[MENU_OBJECT_TABLE_SIZE] = {};
     MenuRecordWords links[MENU_LINK_COUNT] = {};
     int32_t titles[TITLE_ANIMATION_COUNT * TITLE_ANIMATION_WORDS] = {};
+    MenuTableViews saved = g_MenuTableViews;
     MenuTables() { g_MenuTableViews = {items, objects, slides, links, titles}; }
-    ~MenuTables() { g_MenuTableViews = {}; }
+    ~MenuTables() { g_MenuTableViews = saved; }
 };
 
 TEST_F(InterfaceLayerTest, SlidingObjectsWaitMoveAndBecomePlain) {

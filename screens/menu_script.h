@@ -1,0 +1,7 @@
+#pragma once
+// The reader of the menus of the screen description.
+#include <cstdint>
+
+// Runs section `section` of the screen description into the menu tables; `slot` names the
+// animation slot its frame commands fill. False only when the file cannot be opened.
+bool LoadMenuScript(int32_t section, int32_t slot);
