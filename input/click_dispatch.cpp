@@ -267,6 +267,16 @@ bool ClickWindowButtons(int32_t x, int32_t y, bool duringChoice) {
         lockButton.extra2 = lockButton.extra2 != 0 ? 0 : 1;
         return true;
     }
+    // The mode-flag button of bar types 4 and 8 (not among a choice's buttons).
+    const EffectSlot& flag = g_ModeFlagButton;
+    if (!duringChoice && LoadField(flag.kind) != 0 &&
+        RectHolds(flag.p0, flag.p1, flag.p4, flag.p5, x, y)) {
+        if (g_SystemLock == 0) {
+            g_ModeFlag = g_ModeFlag != 0 ? 0 : 1;
+            g_ModeFlagButton.speed = g_ModeFlag != 0 ? MODE_FLAG_SOURCE_SHIFT : 0;
+        }
+        return true;
+    }
     return false;
 }
 

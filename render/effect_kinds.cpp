@@ -59,7 +59,7 @@ int32_t FadeOut(EffectSlot& slot, int32_t record) {
     }
     if (record == FX_MESSAGE_WINDOW) {
         StateLockGuard lock(g_StateLock);
-        g_ModeFlagButton = 0;
+        g_ModeFlagButton.kind = 0;
         Slot(FX_SECOND_OVERLAY).kind = 0;
         g_WindowExState.kind = 0;
         ClearWindowLayout();
@@ -755,7 +755,7 @@ int32_t StepMessageWindowFadeOut() {
     const int32_t v = DownLevel(EffectLevelUp(g_EffectParams[FX_PARAM_WINDOW_FADE].speed));
     StateLockGuard lock(g_StateLock);
     if (v < 0) {
-        g_ModeFlagButton = 0;
+        g_ModeFlagButton.kind = 0;
         Slot(FX_SECOND_OVERLAY).kind = 0;
         for (int r : {FX_MESSAGE_WINDOW, FX_NAME_PLATE, FX_MESSAGE_TEXT}) {
             Slot(r).level = 0;

@@ -7,9 +7,6 @@
 bool GetPartsAnimationLastFrame(int32_t, EffectSlot&) { // parts animations
     return true;
 }
-bool ClearWindowLayout() {
-    return true;
-} // message-window layout
 bool FillWindowColor() {
     return true;
 } // name plate and window colour

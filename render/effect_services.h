@@ -17,9 +17,8 @@ struct EffectSlot;
 // Moves the parts animation of a definition to its last frame in its draw record.
 bool GetPartsAnimationLastFrame(int32_t definition, EffectSlot& drawRecord);
 
-// ---- Message window ----
-// Clears the window-layout records and their membership table.
-bool ClearWindowLayout();
+// ---- Message window: screens/window_layout.h ----
+#include "screens/window_layout.h"
 // Tints the window pictures with the colour in force.
 bool FillWindowColor();
 

@@ -74,6 +74,8 @@ enum EffectRecord {
 
 // Special values of g_ActiveEffect besides record numbers.
 constexpr int32_t ACTIVE_EFFECT_NONE = 0;
+// The message window's fade-out that takes the text and the name plate with it.
+constexpr int32_t ACTIVE_EFFECT_WINDOW_FADE_OUT = 1;
 constexpr int32_t ACTIVE_EFFECT_EXTERNAL_WAIT = 32;
 constexpr int32_t ACTIVE_EFFECT_FREE_SPRITE = 100;
 constexpr int32_t ACTIVE_EFFECT_CHARA_SLIDES = 200;
@@ -118,6 +120,10 @@ constexpr int FX_PARAM_CHARA_SLIDE_0 = 25;    // character slides: 25, 26, 27
 constexpr int FX_PARAM_CUSTOM_MENU_FADE = 30; // custom-menu fade
 // The custom message window: kind is its active flag, id its layout section.
 inline EffectSlot& g_WindowExState = g_EffectParams[FX_PARAM_WINDOW_EX];
+// The mode-flag button of window bar types 4 and 8: p0-p5 its rectangle and source, kind 1
+// shown, speed the extra source x (30 while the mode flag is set).
+extern EffectSlot g_ModeFlagButton;
+constexpr int32_t MODE_FLAG_SOURCE_SHIFT = 30;
 // The message text on screen.
 inline EffectSlot& g_TextRevealSlot = g_EffectSlots[FX_MESSAGE_TEXT];
 // The side menu is present: the kind of the quick-load record.

@@ -34,7 +34,6 @@ WindowRect g_WindowRect{};
 
 uint8_t g_SkipForbidden = 0;
 int32_t g_SaveMenuClosed = 0;
-int32_t g_ModeFlagButton = 0;
 uint8_t g_WindowOption = 0;
 ButtonLabel g_ButtonLabels[BUTTON_LABEL_COUNT];
 

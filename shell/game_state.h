@@ -114,7 +114,6 @@ extern WindowRect g_WindowRect;
 // Script options and switches of the system commands.
 extern uint8_t g_SkipForbidden;
 extern int32_t g_SaveMenuClosed;
-extern int32_t g_ModeFlagButton;
 extern uint8_t g_WindowOption;
 
 // Labels of the picture-message buttons: {label, state}, saved with a game.

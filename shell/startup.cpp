@@ -124,7 +124,7 @@ void ResetPlayState(bool keepSelectPlay) {
 
     ClearMenuTables();
     ClearAnimationSlots();
-    g_ModeFlagButton = 0;
+    g_ModeFlagButton = EffectSlot{};
     std::memset(RandomSequence, 0, sizeof RandomSequence);
     g_MovieLoopState = MovieLoopState{};
     if (!keepSelectPlay) {

@@ -1,7 +1,7 @@
 // The demo's character scenes through the headless player: the picture slots (a fade-in by
 // name, a cross-fade, a slide out to the right, a slide in from below) and the character
 // layers (two bodies with faces, a face change, a body change, the fade-out of all), against
-// a committed trace from the interface picture's "SetBuffer" on, with frames counted from it.
+// a committed trace from the first character command on, with frames counted from it.
 // HANAMI_UPDATE_GOLDEN=1 rewrites the trace instead of comparing.
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST(CharaScene, TheDemosCharacterScenesPlayAsTraced) {
     ASSERT_TRUE(ParsePlayInputs(inputs, &options.inputs, &error)) << error;
     std::string trace;
     EXPECT_EQ(PlayGame(options, &trace), 0);
-    const std::string scenes = TraceFrom(trace, "SetBuffer");
+    const std::string scenes = TraceFrom(trace, "SetCharactorLst");
     ASSERT_FALSE(scenes.empty()) << "the character scenes did not start";
     // Every record the scenes change shows in the trace.
     for (const char* record : {"record=3 ", "record=4 ", "record=15 ", "record=40 ", "record=41 ",

@@ -49,7 +49,7 @@ const char* KINDS_SCENARIO = R"(@script 0
 %SetScriptPos(3);
 #
 %SetScriptPos(1);
-; The message window, a name plate, two pages (the second stops at a wait mark).
+; The message window fading in, a name plate, two pages (the second stops at a wait mark).
 %SetWindow(2,1,0);
 %SetNameWindow(1,4499);
 %SetMessage(255,255,255,0,0,"はなみの/rにわ");
@@ -89,12 +89,12 @@ TEST(ComposeThread, EveryReachableEffectKindEndsBesideTheRenderThread) {
     options.frames = 5000000;
     options.lockFolder = dir.path();
     ASSERT_TRUE(ParsePlayInputs("# advances the first page\n"
-                                "500 left 400 300\n"
+                                "600 left 400 300\n"
                                 "# goes on past the wait mark, then advances the second page\n"
-                                "512 left 400 300\n"
-                                "530 left 400 300\n"
+                                "612 left 400 300\n"
+                                "630 left 400 300\n"
                                 "# ends the wait for a click\n"
-                                "600 left 400 300\n",
+                                "700 left 400 300\n",
                                 &options.inputs, &error))
         << error;
     std::string trace;

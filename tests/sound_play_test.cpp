@@ -41,10 +41,10 @@ TEST(SoundPlayTest, TheDemoIsHeardAndFallsSilentAfterTheFade) {
     TempDir dir;
     PlayOptions options;
     options.gameDir = BuildDemo(dir);
-    options.frames = 420;
+    options.frames = 520;
     options.lockFolder = dir.path();
     options.wavPath = dir / "demo.wav";
-    for (int f = 300; f <= 400; f += 20) {
+    for (int f = 330; f <= 500; f += 20) {
         options.inputs.push_back({f, PLAY_LEFT_CLICK, 400, 300});
     }
     std::string trace;

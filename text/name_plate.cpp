@@ -17,3 +17,6 @@ bool DrawNamePlate(uint8_t*, int32_t) {
 int32_t GetWindowAlpha() {
     return 255;
 }
+bool SetWindowColor(int32_t, int32_t, int32_t, int32_t) {
+    return true;
+}

@@ -10,5 +10,7 @@ bool FreeNamePlate();
 bool LoadNamePlateName(int32_t nameId, bool skip);
 // Draws the plate into the frame at the window opacity (render thread).
 bool DrawNamePlate(uint8_t* frame, int32_t opacity);
+// Sets the window colour (red, green, blue, alpha) the window pictures are tinted with.
+bool SetWindowColor(int32_t red, int32_t green, int32_t blue, int32_t alpha);
 // The message window's opacity, 0 to 255.
 int32_t GetWindowAlpha();
