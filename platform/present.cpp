@@ -23,6 +23,7 @@ bool g_PendingFresh = false;
 uint64_t g_PostedCount = 0;
 std::atomic<uint64_t> g_ShownCount{0};
 std::atomic<bool> g_Dirty{false};
+std::atomic<bool> g_Reupload{false};
 
 SDL_Renderer* g_Renderer = nullptr;
 SDL_Texture* g_Texture = nullptr;
@@ -170,11 +171,22 @@ void PresentPostFrame(const uint8_t* frame, int w, int h) {
         return;
     }
     std::lock_guard<std::mutex> guard(g_MailLock);
-    g_Pending.assign(frame, frame + FrameBytes(w, h));
+    ++g_PostedCount;
+    // A frame byte for byte the newest posted one is neither uploaded nor presented again:
+    // an idle screen costs a comparison a frame. (The main thread only reads g_Shown outside
+    // the lock; it is swapped under it.)
+    const std::vector<uint8_t>& newest = g_PendingFresh ? g_Pending : g_Shown;
+    const int newestW = g_PendingFresh ? g_PendingW : g_ShownW;
+    const int newestH = g_PendingFresh ? g_PendingH : g_ShownH;
+    const size_t bytes = FrameBytes(w, h);
+    if (newestW == w && newestH == h && newest.size() == bytes &&
+        std::memcmp(newest.data(), frame, bytes) == 0) {
+        return;
+    }
+    g_Pending.assign(frame, frame + bytes);
     g_PendingW = w;
     g_PendingH = h;
     g_PendingFresh = true;
-    ++g_PostedCount;
 }
 
 bool PresentPump() {
@@ -191,11 +203,13 @@ bool PresentPump() {
         }
     }
     const bool redraw = g_Dirty.exchange(false, std::memory_order_relaxed);
-    if (!fresh && !redraw) {
+    // The renderer lost its textures' contents: the shown frame goes up again.
+    const bool reupload = g_Reupload.exchange(false, std::memory_order_relaxed);
+    if (!fresh && !redraw && !reupload) {
         return false;
     }
     if (g_Renderer != nullptr && !g_Shown.empty()) {
-        if (fresh && !Upload(g_Shown.data(), g_ShownW, g_ShownH)) {
+        if ((fresh || reupload) && !Upload(g_Shown.data(), g_ShownW, g_ShownH)) {
             return false;
         }
         if (g_Texture != nullptr) {
@@ -233,4 +247,8 @@ std::vector<uint8_t> PresentLastFrame(int* w, int* h) {
 
 void PresentMarkDirty() {
     g_Dirty.store(true, std::memory_order_relaxed);
+}
+
+void PresentMarkTexturesLost() {
+    g_Reupload.store(true, std::memory_order_relaxed);
 }

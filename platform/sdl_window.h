@@ -9,5 +9,7 @@ SDL_Window* WindowSdlHandle();
 bool WindowDummyDriver();
 // The window was uncovered or resized: the next PresentPump draws the last frame again.
 void PresentMarkDirty();
+// The renderer's textures lost their contents: the next PresentPump uploads the last frame.
+void PresentMarkTexturesLost();
 // Main thread, from PresentPump: carries out a pending WindowRequestCursor.
 void WindowApplyCursorRequest();

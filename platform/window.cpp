@@ -237,6 +237,10 @@ bool TranslateEvent(const SDL_Event& in, WindowEvent* out, int* side) {
         default:
             return false;
         }
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        PresentMarkTexturesLost();
+        return false;
     case SDL_MOUSEMOTION:
         out->type = WEV_MOUSE_MOVE;
         out->x = in.motion.x;

@@ -22,6 +22,8 @@ constexpr uint32_t ACTIVATE_SETTLE_MS = 350;
 
 // The window is minimized (as the last activation said).
 bool s_Minimized = false;
+// The last activation acted on: 1 active, 0 inactive, -1 none yet.
+int s_LastActivation = -1;
 
 int ActivateWindowed(bool active) {
     if (!active) {
@@ -93,6 +95,10 @@ bool ClickEndsSkip() {
 
 } // namespace
 
+void ForgetActivation() {
+    s_LastActivation = -1;
+}
+
 int MainWindowProc(const WindowEvent& ev) {
     switch (ev.type) {
     case WEV_QUIT:
@@ -109,6 +115,12 @@ int MainWindowProc(const WindowEvent& ev) {
     case WEV_ACTIVATE: {
         s_Minimized = ev.b != 0;
         const bool active = ev.a != 0 && ev.b == 0;
+        // Focus and restore events both report the same activation: act once per change (no
+        // second settle sleep, hook install or click lock).
+        if (s_LastActivation == (active ? 1 : 0)) {
+            return 0;
+        }
+        s_LastActivation = active ? 1 : 0;
         if (g_FullScreen) {
             return ActivateFullScreen(active);
         }

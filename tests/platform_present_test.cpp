@@ -112,6 +112,27 @@ TEST(PresentMailboxTest, NewestPostedFrameIsKeptAndTakenOnce) {
     EXPECT_FALSE(PresentPump());
 }
 
+TEST(PresentMailboxTest, AFrameLikeTheNewestIsNotShownAgain) {
+    PresentShutdown();
+    PresentPump();
+    const uint64_t shown = PresentShownCount();
+    std::vector<uint8_t> frame = MakeFrame(4, 2);
+    PresentPostFrame(frame.data(), 4, 2);
+    EXPECT_TRUE(PresentPump());
+    // The same bytes again, after the pump took them and while they are still pending.
+    PresentPostFrame(frame.data(), 4, 2);
+    EXPECT_FALSE(PresentPump());
+    frame[5] ^= 1;
+    PresentPostFrame(frame.data(), 4, 2);
+    PresentPostFrame(frame.data(), 4, 2);
+    EXPECT_TRUE(PresentPump());
+    EXPECT_FALSE(PresentPump());
+    // The same bytes as another size are another frame.
+    PresentPostFrame(frame.data(), 2, 4);
+    EXPECT_TRUE(PresentPump());
+    EXPECT_EQ(PresentShownCount(), shown + 3);
+}
+
 TEST(PresentMailboxTest, RenderThreadPostsWhileMainThreadPumps) {
     PresentShutdown();
     PresentPump();

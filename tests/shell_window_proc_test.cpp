@@ -32,6 +32,7 @@ class WindowProcTest : public ::testing::Test {
         g_FullScreen = 0;
         s_LeftClicks = 0;
         g_LeftClickObserver = &CountClick;
+        ForgetActivation();
     }
     void TearDown() override {
         g_LeftClickObserver = nullptr;
@@ -65,10 +66,17 @@ TEST_F(WindowProcTest, ActivationTurnsFramesAndRenderingOnAndOff) {
     EXPECT_EQ(g_FrameEnabled, 1);
     EXPECT_EQ(g_RenderEnabled, 1);
     EXPECT_GE(TimeGetTime() - before, 350u) << "frames resume after the window settles";
+    // The focus and the restore of one activation: the second changes nothing.
+    const uint32_t settled = TimeGetTime();
+    MainWindowProc(Event(WEV_ACTIVATE, 1));
+    EXPECT_EQ(TimeGetTime(), settled) << "no second settle";
     // Minimized counts as inactive.
     MainWindowProc(Event(WEV_ACTIVATE, 1, 1));
     EXPECT_EQ(g_FrameEnabled, 0);
+    MainWindowProc(Event(WEV_ACTIVATE, 0));
+    EXPECT_EQ(g_FrameEnabled, 0);
     MainWindowProc(Event(WEV_ACTIVATE, 1, 0));
+    EXPECT_EQ(g_FrameEnabled, 1);
 }
 
 TEST_F(WindowProcTest, AClickWhileSkippingOnlyEndsTheSkip) {
