@@ -58,8 +58,6 @@ constexpr int32_t TEXT_CELL_LIMIT_BACKLOG = 78;
 // Scripts whose picture messages carry read marks.
 constexpr int32_t PICTURE_MESSAGE_FIRST_SCRIPT = 100;
 constexpr int32_t PICTURE_MESSAGE_LAST_SCRIPT = 163;
-constexpr float WIDE_SCALE_INVERSE = 0.8333333f;
-constexpr int32_t WIDE_WINDOW_WIDTH = 1280;
 
 EffectSlot& Slot(int record) {
     return g_EffectSlots[record];
@@ -456,20 +454,6 @@ bool IsChoiceReturnMode(int32_t mode) {
            mode == MODE_CHOICE_4B;
 }
 
-bool MapClickToGame(int32_t* x, int32_t* y) {
-    if (!(g_FullScreen && g_WideScreen)) {
-        return true;
-    }
-    const float border = g_WideBorder;
-    const float px = static_cast<float>(*x);
-    if (px < border || px > static_cast<float>(WIDE_WINDOW_WIDTH) - border) {
-        return false;
-    }
-    *x = static_cast<int32_t>((px - border) * WIDE_SCALE_INVERSE);
-    *y = static_cast<int32_t>(static_cast<float>(*y) * WIDE_SCALE_INVERSE);
-    return true;
-}
-
 bool AdvanceMessageOnClick() {
     const int32_t before = g_ClickWait;
     g_ClickWait = before - 1;
@@ -580,7 +564,7 @@ bool DispatchLeftClick(int32_t windowX, int32_t windowY) {
     }
     int32_t x = windowX;
     int32_t y = windowY;
-    if (!MapClickToGame(&x, &y)) {
+    if (!MapWindowToGame(&x, &y)) {
         return true;
     }
     const int32_t mode = g_GameMode;

@@ -24,10 +24,6 @@ constexpr ClickRect REVEAL_VOICE_RECT = {743, 454, 767, 474};
 // Game modes that a return from the backlog treats as a choice.
 bool IsChoiceReturnMode(int32_t mode);
 
-// Window client coordinates to game coordinates (the wide full screen's letterbox); false
-// when the point lies on a side bar, the values then unchanged.
-bool MapClickToGame(int32_t* x, int32_t* y);
-
 // The whole left click at window coordinates, after the click lock: maps the point and
 // dispatches on g_GameMode. Returns false in the backlog's voice button and the timed wait.
 bool DispatchLeftClick(int32_t windowX, int32_t windowY);

@@ -4,6 +4,15 @@
 
 // Left border of the letterbox in the wide full screen, in window pixels; 0 otherwise.
 extern float g_WideBorder;
+// Window pixels per game pixel in the wide full screen (1.2 for 800 x 600 in 1280 x 720); 1
+// otherwise.
+extern float g_WideScale;
+
+// Window client coordinates to game coordinates, in place. In the wide full screen a point
+// on a side bar returns false with the values unchanged; elsewhere nothing changes.
+bool MapWindowToGame(int32_t* x, int32_t* y);
+// Game coordinates to window client coordinates, in place (for the cursor warps).
+bool MapGameToWindow(int32_t* x, int32_t* y);
 
 bool CreateDirect3D(int32_t width, int32_t height, bool windowed);
 bool ReleaseDirect3D();

@@ -529,6 +529,41 @@ TEST_F(ClickTest, WideLetterboxIgnoresTheSideBarsAndMapsTheOrigin) {
     EXPECT_TRUE(Advanced());
 }
 
+TEST_F(ClickTest, WindowAndGamePointsMapBothWays) {
+    struct Case {
+        int32_t fullScreen, wide;
+        int32_t wx, wy; // window point
+        bool inside;
+        int32_t gx, gy; // game point
+    } cases[] = {
+        {1, 1, 160, 0, true, 0, 0},        {1, 1, 159, 0, false, 159, 0},
+        {1, 1, 1120, 720, true, 800, 600}, {1, 1, 1121, 300, false, 1121, 300},
+        {1, 1, 760, 360, true, 500, 300},  {0, 1, 100, 300, true, 100, 300},
+        {1, 0, 100, 300, true, 100, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.wx << ", " << c.wy);
+        g_FullScreen = c.fullScreen;
+        g_WideScreen = c.wide;
+        g_WideBorder = c.fullScreen && c.wide ? 160.0f : 0.0f;
+        g_WideScale = c.fullScreen && c.wide ? 1.2f : 1.0f;
+        int32_t x = c.wx;
+        int32_t y = c.wy;
+        EXPECT_EQ(MapWindowToGame(&x, &y), c.inside);
+        EXPECT_EQ(x, c.gx);
+        EXPECT_EQ(y, c.gy);
+        if (c.inside) {
+            EXPECT_TRUE(MapGameToWindow(&x, &y));
+            EXPECT_EQ(x, c.wx);
+            EXPECT_EQ(y, c.wy);
+        }
+    }
+    g_FullScreen = 0;
+    g_WideScreen = 0;
+    g_WideBorder = 0.0f;
+    g_WideScale = 1.0f;
+}
+
 TEST_F(ClickTest, BacklogVoiceButtonAndLeaving) {
     g_GameMode = MODE_BACKLOG;
     g_ReturnMode = MODE_MESSAGE;
