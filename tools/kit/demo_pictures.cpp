@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "archive/pictures.h"
+#include "platform/codec.h"
+#include "platform/font.h"
 #include "tools/kit/archive_writer.h"
 #include "tools/kit/picture_codec.h"
 
@@ -158,7 +160,61 @@ struct AtlasBox {
     Colour colour;
     uint8_t alpha;
     std::string label; // capitals, digits and spaces, drawn white at the box's centre
+    // A label in Japanese, drawn with the engine's glyph font instead: grey levels 0..16 of
+    // the box's size (empty when the label is plain or no face could be opened).
+    std::vector<uint8_t> textLevels;
 };
+
+constexpr int32_t TEXT_LABEL_HEIGHT = 20;
+
+bool IsPlainLabel(const std::string& label) {
+    return std::all_of(label.begin(), label.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Renders a Japanese label centred into the box's grey levels.
+void RenderTextLabel(AtlasBox* box) {
+    static std::unique_ptr<FontFace> face = FontFace::Open("IPAGothic", TEXT_LABEL_HEIGHT);
+    if (face == nullptr || box->w <= 0 || box->h <= 0) {
+        return;
+    }
+    const std::string cp932 = Utf8ToCp932(box->label);
+    std::vector<GlyphBitmap> glyphs;
+    int32_t width = 0;
+    for (size_t i = 0; i < cp932.size(); ++i) {
+        const auto lead = static_cast<uint8_t>(cp932[i]);
+        const bool twoBytes = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+        uint16_t code = lead;
+        if (twoBytes && i + 1 < cp932.size()) {
+            code = static_cast<uint16_t>((lead << 8) | static_cast<uint8_t>(cp932[++i]));
+        }
+        GlyphBitmap g;
+        if (!face->RenderGlyph(code, &g)) {
+            continue;
+        }
+        width += g.metrics.cellIncX;
+        glyphs.push_back(std::move(g));
+    }
+    box->textLevels.assign(static_cast<size_t>(box->w) * static_cast<size_t>(box->h), 0);
+    const int32_t ascent = face->Metrics().ascent;
+    int32_t pen = (box->w - width) / 2;
+    const int32_t baseline = (box->h - TEXT_LABEL_HEIGHT) / 2 + ascent;
+    for (const GlyphBitmap& g : glyphs) {
+        const uint32_t pitch = GlyphPitch(g.metrics.blackBoxX);
+        for (uint32_t row = 0; row < g.metrics.blackBoxY; ++row) {
+            for (uint32_t col = 0; col < g.metrics.blackBoxX; ++col) {
+                const int32_t x = pen + g.metrics.originX + static_cast<int32_t>(col);
+                const int32_t y = baseline - g.metrics.originY + static_cast<int32_t>(row);
+                if (x < 0 || y < 0 || x >= box->w || y >= box->h) {
+                    continue;
+                }
+                uint8_t& level = box->textLevels[static_cast<size_t>(y) * box->w + x];
+                level = std::max(level, g.levels[row * pitch + col]);
+            }
+        }
+        pen += g.metrics.cellIncX;
+    }
+}
 
 // A 5 x 7 pixel font for box labels: each glyph is seven rows of five bits, the high bit
 // on the left. Letters the table lacks are drawn as blanks.
@@ -241,7 +297,8 @@ bool ParseBox(const std::string& text, AtlasBox* box) {
             v[3],
             {static_cast<uint8_t>(v[4]), static_cast<uint8_t>(v[5]), static_cast<uint8_t>(v[6])},
             static_cast<uint8_t>(v[7]),
-            label};
+            label,
+            {}};
     return true;
 }
 
@@ -258,7 +315,15 @@ KitPicture Atlas(int32_t screenW, int32_t screenH, const std::vector<AtlasBox>& 
             const Colour c = border ? Colour{Mix(b.colour.r, 255, 0.6), Mix(b.colour.g, 255, 0.6),
                                              Mix(b.colour.b, 255, 0.6)}
                                     : b.colour;
-            if (LabelCovers(b, px, py)) {
+            if (!b.textLevels.empty()) {
+                const uint8_t level =
+                    b.textLevels[static_cast<size_t>(py - b.y) * b.w + (px - b.x)];
+                if (level != 0) {
+                    const double a = level / 16.0;
+                    Put(p, {Mix(c.r, 255, a), Mix(c.g, 255, a), Mix(c.b, 255, a)}, 255);
+                    continue;
+                }
+            } else if (LabelCovers(b, px, py)) {
                 Put(p, {255, 255, 255}, 255);
                 continue;
             }
@@ -299,6 +364,9 @@ bool ParseScreenSprite(const std::string& word, std::istringstream& in, int32_t 
         if (!ParseBox(arg, &box)) {
             *error = "bad box " + arg;
             return false;
+        }
+        if (!IsPlainLabel(box.label)) {
+            RenderTextLabel(&box);
         }
         boxes.push_back(box);
     }
