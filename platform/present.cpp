@@ -31,6 +31,13 @@ int g_TextureW = 0;
 int g_TextureH = 0;
 int g_LogicalW = 0;
 int g_LogicalH = 0;
+bool g_Smooth = false;
+
+void ApplyScaleMode() {
+    if (g_Texture != nullptr) {
+        SDL_SetTextureScaleMode(g_Texture, g_Smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+}
 
 size_t FrameBytes(int w, int h) {
     return static_cast<size_t>(w) * static_cast<size_t>(h) * 3u;
@@ -45,6 +52,7 @@ bool MakeTexture(int w, int h) {
         SDL_CreateTexture(g_Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     g_TextureW = g_Texture != nullptr ? w : 0;
     g_TextureH = g_Texture != nullptr ? h : 0;
+    ApplyScaleMode();
     return g_Texture != nullptr;
 }
 
@@ -163,6 +171,12 @@ void PresentSetLogicalSize(int w, int h) {
     g_LogicalW = w > 0 && h > 0 ? w : 0;
     g_LogicalH = w > 0 && h > 0 ? h : 0;
     ApplyLogicalSize();
+    g_Dirty.store(true, std::memory_order_relaxed);
+}
+
+void PresentSetSmoothScaling(bool smooth) {
+    g_Smooth = smooth;
+    ApplyScaleMode();
     g_Dirty.store(true, std::memory_order_relaxed);
 }
 

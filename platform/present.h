@@ -15,6 +15,9 @@ bool PresentInit(int w, int h);
 void PresentShutdown();
 // Logical presentation: full screen letterboxed to the logical size (0, 0 = the frame size).
 void PresentSetLogicalSize(int w, int h);
+// Scaling of the frame to the screen: smooth (linear) when the frame is enlarged, nearest
+// neighbour at 1:1 so that the picture stays pixel-exact.
+void PresentSetSmoothScaling(bool smooth);
 
 // Any thread: copies the frame into the mailbox (the older unshown frame is replaced).
 void PresentPostFrame(const uint8_t* frame, int w, int h);

@@ -423,11 +423,33 @@ void WindowShow(bool minimized) {
     }
 }
 
+WindowModeLog g_ModeLog;
+
 void WindowSetFullScreen(bool on) {
+    if (g_ModeLog.fullScreen != on) {
+        ++g_ModeLog.switches;
+    }
+    g_ModeLog.fullScreen = on;
     if (g_SdlWindow != nullptr) {
         SDL_SetWindowFullscreen(g_SdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         PresentMarkDirty();
     }
+}
+
+void WindowSetClientSize(int w, int h) {
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    g_ModeLog.clientWidth = w;
+    g_ModeLog.clientHeight = h;
+    if (g_SdlWindow != nullptr) {
+        SDL_SetWindowSize(g_SdlWindow, w, h);
+        PresentMarkDirty();
+    }
+}
+
+WindowModeLog WindowMode() {
+    return g_ModeLog;
 }
 
 bool WindowDesktopSize(int* w, int* h) {

@@ -59,6 +59,17 @@ bool WindowExists();
 void WindowSetTitle(const std::string& title);
 void WindowShow(bool minimized);
 void WindowSetFullScreen(bool on);
+// The window's client size (windowed), without moving it.
+void WindowSetClientSize(int w, int h);
+// What the display switches asked for last, kept with or without a window (the headless
+// player and tests read it).
+struct WindowModeLog {
+    bool fullScreen = false;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    uint64_t switches = 0; // full-screen changes asked for
+};
+WindowModeLog WindowMode();
 // Desktop size of the display that holds the window (or the first display).
 bool WindowDesktopSize(int* w, int* h);
 

@@ -6,6 +6,7 @@
 #include "platform/shell.h"
 #include "platform/volumes.h"
 #include "platform/window.h"
+#include "render/present3d.h"
 #include "shell/game_state.h"
 #include "shell/strings.h"
 
@@ -84,7 +85,8 @@ void LeaveFullScreenForShell() {
     }
     g_FullScreen = 0;
     StateLockGuard lock(g_StateLock);
-    WindowSetFullScreen(false);
+    // Windowed again, the wide letterbox and its mapping gone.
+    SetDisplayMode(true, false, 800, 600);
     WindowShow(true);
 }
 
