@@ -137,28 +137,34 @@ void DecodeSettings(const std::vector<uint8_t>& bytes) {
     ApplyWindowColor(color[0], color[1], color[2], color[3]);
 }
 
-// Every byte of the flag file with the eight entries it holds, bit b for entry b, and its
-// scramble: the read flags (scrambled with character 0), then for each bonus group the three
-// bonus rows (character 3 plus the group number).
-template <class Bytes> void VisitFlagBytes(Bytes&& visit) {
+// The first `count` bytes of the flag file, each with the eight entries it holds (bit b for
+// entry b) and its scramble: the read flags (scrambled with character 0), then for each
+// bonus group the three bonus rows (character 3 plus the group number).
+template <class Bytes> void VisitFlagBytes(size_t count, Bytes&& visit) {
     uint8_t* read = &g_ReadFlags[0][0];
     const uint8_t readKey = KeyByte(0);
-    for (int32_t j = 0; j < FLAG_READ_BYTES; ++j) {
-        visit(static_cast<size_t>(j), read + 8 * j, readKey);
+    const size_t readBytes = std::min<size_t>(count, FLAG_READ_BYTES);
+    for (size_t j = 0; j < readBytes; ++j) {
+        visit(j, read + 8 * j, readKey);
     }
     for (int32_t t = 0; t < FLAG_BONUS_GROUPS; ++t) {
         const uint8_t key = static_cast<uint8_t>(KeyByte(3) + t);
         for (int32_t row = 0; row < BONUS_ROWS; ++row) {
-            visit(static_cast<size_t>(FLAG_READ_BYTES + 3 * t + row), &g_BonusTable[row][8 * t],
-                  key);
+            const size_t at = static_cast<size_t>(FLAG_READ_BYTES + 3 * t + row);
+            if (at >= count) {
+                return;
+            }
+            visit(at, &g_BonusTable[row][8 * t], key);
         }
     }
 }
 
 void EncodeFlags(uint8_t* out) {
-    VisitFlagBytes([out](size_t at, const uint8_t* entries, uint8_t key) {
+    VisitFlagBytes(FLAG_FILE_SIZE, [out](size_t at, const uint8_t* entries, uint8_t key) {
+        uint64_t eight = 0; // most entries are clear: eight of them at once
+        std::memcpy(&eight, entries, sizeof eight);
         uint8_t bits = 0;
-        for (int b = 0; b < 8; ++b) {
+        for (int b = 0; eight != 0 && b < 8; ++b) {
             bits |= static_cast<uint8_t>(entries[b] == 1 ? 1 << b : 0);
         }
         out[at] = bits ^ key;
@@ -168,12 +174,9 @@ void EncodeFlags(uint8_t* out) {
 // Sets the entry of every set bit; a clear bit, or a byte past the file's end, leaves its
 // entries as they are.
 void DecodeFlags(const std::vector<uint8_t>& bytes) {
-    VisitFlagBytes([&bytes](size_t at, uint8_t* entries, uint8_t key) {
-        if (at >= bytes.size()) {
-            return;
-        }
+    VisitFlagBytes(bytes.size(), [&bytes](size_t at, uint8_t* entries, uint8_t key) {
         const uint8_t bits = bytes[at] ^ key;
-        for (int b = 0; b < 8; ++b) {
+        for (int b = 0; bits >> b != 0; ++b) {
             if (bits & (1 << b)) {
                 entries[b] = 1;
             }
@@ -203,14 +206,19 @@ FileRead ReadDataFileBytes(const char* name, size_t limit, std::vector<uint8_t>*
     if (!file) {
         return FileRead::UNREADABLE;
     }
-    bytes->reserve(std::min<size_t>(size, limit));
-    while (bytes->size() < limit && IsNotAtEnd(file.get())) {
-        const int c = std::fgetc(file.get());
-        if (c == EOF) {
+    bytes->resize(std::min<size_t>(size, limit));
+    size_t done = 0;
+    while (done < limit && IsNotAtEnd(file.get())) {
+        if (done == bytes->size()) {
+            bytes->resize(std::min<size_t>(limit, done + 4096)); // the file grew
+        }
+        const size_t n = std::fread(bytes->data() + done, 1, bytes->size() - done, file.get());
+        if (n == 0) {
             break;
         }
-        bytes->push_back(static_cast<uint8_t>(c));
+        done += n;
     }
+    bytes->resize(done);
     return std::ferror(file.get()) ? FileRead::UNREADABLE : FileRead::READ;
 }
 

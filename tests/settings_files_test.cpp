@@ -479,3 +479,38 @@ TEST(SettingsFilesPlay, OptionsReadMessagesAndExtrasSurviveARestart) {
 }
 
 } // namespace
+
+// The kit's sources: a bad line is refused with its number and nothing is guessed.
+TEST(SettingsKitSources, BadLinesAreRefusedWithTheirNumber) {
+    struct Case {
+        bool flags;
+        const char* source;
+        const char* error;
+    };
+    const Case cases[] = {
+        {false, "g_TextSpeed = 1\nbogus = 1\n", "line 2: unknown field \"bogus\""},
+        {false, "g_TextSpeed 1\n", "line 1: no \"=\""},
+        {false, "g_TextSpeed = 256\n", "line 1: g_TextSpeed: \"256\" is not a byte (0 to 255)"},
+        {false, "window colour = 1 2 3\n", "line 1: window colour takes 4 value(s)"},
+        {false, "g_TextSpeed = -1\n", "line 1: g_TextSpeed: \"-1\" is not a byte (0 to 255)"},
+        {true, "g_ReadFlags 512 = 1\n",
+         "line 1: \"g_ReadFlags 512\" is neither \"g_ReadFlags SCRIPT\" (0 to 511) nor "
+         "\"g_BonusTable ROW\" (0 to 2)"},
+        {true, "# progress\ng_BonusTable 2 = 5-3\n",
+         "line 2: \"5-3\" is not an entry or a run of entries below 1024"},
+        {true, "g_ReadFlags 0 = 1024\n",
+         "line 1: \"1024\" is not an entry or a run of entries below 1024"},
+        {true, "g_ReadFlags 0 = 1-\n",
+         "line 1: \"1-\" is not an entry or a run of entries below 1024"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        std::string error;
+        std::string plain = KitDefaultSettings();
+        KitFlags flags;
+        const bool ok = c.flags ? KitParseFlagsSource(c.source, &flags, &error)
+                                : KitParseSettingsSource(c.source, &plain, &error);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error, c.error);
+    }
+}

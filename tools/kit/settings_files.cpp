@@ -270,7 +270,7 @@ KitFlags KitParseFlagFile(const std::string& bytes, const KitSettingsKey& key) {
     KitFlags flags;
     for (size_t j = 0; j < FLAG_READ_BYTES && j < bytes.size(); ++j) {
         const uint8_t bits = static_cast<uint8_t>(bytes[j]) ^ key.c[0];
-        for (int b = 0; b < 8; ++b) {
+        for (int b = 0; bits >> b != 0; ++b) {
             flags.read[8 * j + b] = (bits >> b) & 1;
         }
     }
