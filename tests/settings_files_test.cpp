@@ -46,6 +46,15 @@ void StartAsAFreshProcess() {
     ApplyWindowColor(0, 0, 0, 255);
 }
 
+// What the tests leave behind for the tests after them in the same process: a first run's
+// options, no progress, an opaque window.
+struct LeaveAFirstRun {
+    ~LeaveAFirstRun() {
+        StartAsAFreshProcess();
+        SetDefaultSettings();
+    }
+};
+
 // A player's settings, every field away from its default (levels within 0 to 20).
 const char* PLAYER_SETTINGS = R"(BGM volume = 3
 effect volume = 4
@@ -131,6 +140,7 @@ class SettingsFilesTest : public ::testing::Test {
         return KitPrintSettings(KitScrambleSettings(FileBytes("System.odn"), key_));
     }
 
+    LeaveAFirstRun leave_;
     TempDir dir_;
     KitSettingsKey key_;
 };
@@ -396,6 +406,7 @@ TEST_F(SettingsFilesTest, AFailedWriteReturnsFalseSaysSoAndKeepsTheOldFile) {
 
 // A first run writes both files with the defaults, in the kit's form.
 TEST(SettingsFilesPlay, AFirstRunStartsWindowedAndWritesBothFiles) {
+    LeaveAFirstRun leave;
     TempDir dir;
     ASSERT_TRUE(WriteFixtureGame(dir));
     StartAsAFreshProcess();
@@ -425,6 +436,7 @@ const char* RESTART_SCENARIO = "@script 1\n"
                                "%MoveAll(1);\n";
 
 TEST(SettingsFilesPlay, OptionsReadMessagesAndExtrasSurviveARestart) {
+    LeaveAFirstRun leave;
     TempDir dir;
     ASSERT_TRUE(WriteFixtureGame(dir, true, false, false));
     std::string error;
