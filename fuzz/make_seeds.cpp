@@ -17,6 +17,7 @@
 #include "tools/kit/archive_writer.h"
 #include "tools/kit/picture_codec.h"
 #include "tools/kit/script_image.h"
+#include "tools/kit/settings_files.h"
 #include "tools/kit/system_ini.h"
 
 namespace {
@@ -295,6 +296,41 @@ void PathSeeds() {
     }
 }
 
+// Settings and flag files keyed with the demo's "System.ini". Choices: which files (and the
+// write back), the key, the split, the flag file's layout and its fill byte.
+void SettingsSeeds(const fs::path& demo) {
+    KitSystemIni ini;
+    std::string error;
+    KitReadSystemIni((demo / "System.ini").string(), &ini, &error);
+    const KitSettingsKey key = KitSettingsKeyOf(ini);
+    auto choices = [&key](uint8_t present, size_t split, uint8_t layout, uint8_t fill) {
+        return Choices({present, key.c[0], key.c[1], key.c[2], key.c[3],
+                        static_cast<uint8_t>(split >> 8), static_cast<uint8_t>(split), layout,
+                        fill});
+    };
+    std::string plain = KitDefaultSettings();
+    KitParseSettingsSource("BGM volume = 25\ng_TextSpeed = 3\nwindow colour = 40 50 60 70\n"
+                           "voice on = 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 0 1 9\n",
+                           &plain, &error);
+    const std::string settings = KitScrambleSettings(plain, key);
+    KitFlags flags;
+    KitParseFlagsSource("g_ReadFlags 0 = 0-40 100\ng_ReadFlags 511 = 1023\n"
+                        "g_BonusTable 0 = 0-9\ng_BonusTable 2 = 127 1021-1023\n",
+                        &flags, &error);
+    const std::string flagFile = KitBuildFlagFile(flags, key);
+    const std::string readPart = flagFile.substr(0, 256);
+    const std::string bonusPart = flagFile.substr(65536);
+    Seed("fuzz_settings", "both", settings + readPart + choices(7, 79, 0, 0));
+    Seed("fuzz_settings", "bonus", settings + bonusPart + choices(7, 79, 2, key.c[0]));
+    Seed("fuzz_settings", "padded", settings + readPart + choices(7, 79, 1, 0xff));
+    for (size_t cut : {65, 66, 70, 77}) {
+        Seed("fuzz_settings", "settings" + std::to_string(cut),
+             settings.substr(0, cut) + readPart + choices(7, cut, 0, 0));
+    }
+    Seed("fuzz_settings", "no-settings", readPart + choices(6, 0, 0, 0));
+    Seed("fuzz_settings", "no-flags", settings + choices(5, 79, 0, 0));
+}
+
 // Command names and the text's control codes, for every target's -dict.
 void Dictionary() {
     std::string dict;
@@ -337,6 +373,7 @@ int main(int argc, char** argv) {
     TextSeeds();
     PathSeeds();
     SoundSeeds(demo);
+    SettingsSeeds(demo);
     Dictionary();
     return s_Failures == 0 ? 0 : 1;
 }

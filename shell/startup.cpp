@@ -74,36 +74,6 @@ void ClearEffectRecord(int record) {
     g_EffectSlots[record] = EffectSlot{};
 }
 
-void SetDefaultSettings() {
-    g_FullScreen = 0;
-    g_WideOption = 0;
-    g_AutoSpeed = 1;
-    g_RevealReadText = 1;
-    g_TextSpeed = 2;
-    g_InstantEffects = 0;
-    g_SkipReadOnly = 0;
-    g_AutoWaitsForVoice = 1;
-    g_ModeFlag = 1;
-    std::memset(g_ReadFlags, 0, sizeof g_ReadFlags);
-    std::memset(g_BonusTable, 0, sizeof g_BonusTable);
-    SoundSettings& s = g_SoundSettings;
-    s.musicOn = 1;
-    s.effectsOn = 1;
-    for (int v = 0; v <= 20; ++v) {
-        s.voiceOn[v] = 1;
-        s.voiceLevel[v] = 10;
-    }
-    s.musicLevel = 10;
-    s.effectLevel = 12;
-    s.fadeMode = 0;
-    s.autoAdvanceDelay = 0;
-    s.autoAdvanceTime = 0;
-    g_FontShadow = 1;
-    g_MovieMenuSetting = 0;
-    g_SkipAll = 1;
-    g_QuickSaveExists = 0;
-}
-
 // Steps shared by both resets: the hover highlight, the voice of the current message, the
 // play-state block, the menu and animation tables and the movie-scene state.
 void ResetPlayState(bool keepSelectPlay) {
@@ -192,9 +162,8 @@ bool InitEngine() {
     if (!InitSound()) {
         return false;
     }
-    if (!ReadSettingsFiles()) {
-        SetDefaultSettings();
-    }
+    // Whatever the files cannot give takes its default.
+    ReadSettingsFiles();
     CreateLayerBuffers();
     CreateGlyphFont();
     ResetGameState();

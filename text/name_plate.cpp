@@ -1,8 +1,22 @@
-// Stand-in: name plates will be drawn from the name atlas or the name archive, and the
-// window opacity kept, here.
+// Stand-in: name plates will be drawn from the name atlas or the name archive here, and the
+// window colour will tint the window pictures; for now the colour is only kept (the settings
+// file reads and writes it) and the window is drawn at its alpha.
 #include "text/name_plate.h"
 
 uint8_t g_NameAtlasLoaded = 0;
+
+namespace {
+
+// Red, green, blue, alpha: the colour in force and the copy last applied. Opaque black until
+// a script or the settings file puts a colour in force.
+int32_t s_WindowColor[4] = {0, 0, 0, 255};
+int32_t s_AppliedWindowColor[4] = {0, 0, 0, 255};
+
+int32_t ColorByte(int32_t value) {
+    return value < 0 ? 0 : (value > 255 ? 255 : value);
+}
+
+} // namespace
 
 bool FreeNamePlate() {
     return true;
@@ -13,9 +27,27 @@ bool LoadNamePlateName(int32_t, bool) {
 bool DrawNamePlate(uint8_t*, int32_t) {
     return true;
 }
-// Until the window colour lands the window is opaque.
+
+bool ApplyWindowColor(int32_t red, int32_t green, int32_t blue, int32_t alpha) {
+    const int32_t color[4] = {ColorByte(red), ColorByte(green), ColorByte(blue), ColorByte(alpha)};
+    for (int i = 0; i < 4; ++i) {
+        s_WindowColor[i] = color[i];
+        s_AppliedWindowColor[i] = color[i];
+    }
+    return true;
+}
+
+int32_t GetWindowColorR() {
+    return s_WindowColor[0];
+}
+int32_t GetWindowColorG() {
+    return s_WindowColor[1];
+}
+int32_t GetWindowColorB() {
+    return s_WindowColor[2];
+}
 int32_t GetWindowAlpha() {
-    return 255;
+    return s_WindowColor[3];
 }
 bool SetWindowColor(int32_t, int32_t, int32_t, int32_t) {
     return true;

@@ -1,5 +1,6 @@
 #pragma once
-// The speaker's name plate and the message window's opacity.
+// The speaker's name plate and the window colour (red, green, blue and the message window's
+// opacity).
 #include <cstdint>
 
 // 1 once the name atlas has been loaded.
@@ -10,7 +11,14 @@ bool FreeNamePlate();
 bool LoadNamePlateName(int32_t nameId, bool skip);
 // Draws the plate into the frame at the window opacity (render thread).
 bool DrawNamePlate(uint8_t* frame, int32_t opacity);
+
+// Puts a colour in force and into its applied copy (the settings file's colour). Each
+// component is 0 to 255.
+bool ApplyWindowColor(int32_t red, int32_t green, int32_t blue, int32_t alpha);
 // Sets the window colour (red, green, blue, alpha) the window pictures are tinted with.
 bool SetWindowColor(int32_t red, int32_t green, int32_t blue, int32_t alpha);
-// The message window's opacity, 0 to 255.
+// The colour in force, each 0 to 255; the alpha is the message window's opacity.
+int32_t GetWindowColorR();
+int32_t GetWindowColorG();
+int32_t GetWindowColorB();
 int32_t GetWindowAlpha();
