@@ -436,6 +436,26 @@ void WindowSetFullScreen(bool on) {
     }
 }
 
+bool WindowGetPosition(int* x, int* y) {
+    if (g_SdlWindow == nullptr) {
+        return false;
+    }
+    SDL_GetWindowPosition(g_SdlWindow, x, y);
+    return true;
+}
+
+void WindowSetPosition(int x, int y) {
+    if (g_SdlWindow != nullptr) {
+        SDL_SetWindowPosition(g_SdlWindow, x, y);
+    }
+}
+
+void WindowRaise() {
+    if (g_SdlWindow != nullptr) {
+        SDL_RaiseWindow(g_SdlWindow);
+    }
+}
+
 void WindowSetClientSize(int w, int h) {
     if (w <= 0 || h <= 0) {
         return;

@@ -59,6 +59,11 @@ bool WindowExists();
 void WindowSetTitle(const std::string& title);
 void WindowShow(bool minimized);
 void WindowSetFullScreen(bool on);
+// The window's position on the desktop (its frame's top left), and moving it there.
+bool WindowGetPosition(int* x, int* y);
+void WindowSetPosition(int x, int y);
+// Raises the window and gives it the keyboard focus.
+void WindowRaise();
 // The window's client size (windowed), without moving it.
 void WindowSetClientSize(int w, int h);
 // What the display switches asked for last, kept with or without a window (the headless

@@ -7,6 +7,7 @@
 #include "platform/volumes.h"
 #include "platform/window.h"
 #include "render/present3d.h"
+#include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/strings.h"
 
@@ -83,11 +84,7 @@ void LeaveFullScreenForShell() {
     if (!g_FullScreen) {
         return;
     }
-    g_FullScreen = 0;
-    StateLockGuard lock(g_StateLock);
-    // Windowed again, the wide letterbox and its mapping gone.
-    SetDisplayMode(true, false, 800, 600);
-    WindowShow(true);
+    LeaveFullScreen(MINIMISE_WINDOW);
 }
 
 void RememberBonusFolder(const char* folder) {

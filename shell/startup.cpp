@@ -171,13 +171,7 @@ bool InitEngine() {
     CreateDirect3D(800, 600, true);
     if (g_FullScreen) {
         WindowShow(false);
-        SaveDesktopState();
-        if (g_WideOption && !IsDesktop4by3()) {
-            g_WideOption = 1;
-            SetDisplayMode(false, true, 1280, 720);
-        } else {
-            SetDisplayMode(false, false, 800, 600);
-        }
+        EnterFullScreen();
     }
     g_UseDirect3D = 1;
     WriteSettingsFiles();

@@ -1,6 +1,9 @@
-// Stand-in: the game window will be raised and given the keyboard focus here.
+// The game window's keyboard focus.
 #include "shell/window_focus.h"
 
+#include "platform/window.h"
+
 bool FocusMainWindow() {
+    WindowRaise();
     return true;
 }

@@ -46,12 +46,7 @@ int ActivateWindowed(bool active) {
     int w = 0;
     int h = 0;
     if (WindowDesktopSize(&w, &h) && (w != GetDesktopWidth() || h != GetDesktopHeight())) {
-        g_FullScreen = 1;
-        if (g_WideOption && !IsDesktop4by3()) {
-            SetDisplayMode(false, true, 1280, 720);
-        } else {
-            SetDisplayMode(false, false, 800, 600);
-        }
+        EnterFullScreen();
     }
     RestoreLostDevice();
     return 1;
@@ -73,10 +68,7 @@ int ActivateFullScreen(bool active) {
     g_FrameEnabled = 0;
     RemoveKeyboardHook();
     // Losing the focus leaves full screen for a minimized window at the windowed placement.
-    g_FullScreen = 0;
-    SetDisplayMode(true, false, 800, 600);
-    WindowSetFullScreen(false);
-    WindowShow(true);
+    LeaveFullScreen(MINIMISE_WINDOW);
     if (g_GameMode == MODE_MOVIE) {
         StopTextureMovie();
     }

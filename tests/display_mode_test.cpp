@@ -4,6 +4,8 @@
 
 #include "platform/window.h"
 #include "render/present3d.h"
+#include "save/settings.h"
+#include "shell/display.h"
 #include "shell/game_state.h"
 
 namespace {
@@ -65,6 +67,33 @@ TEST(DisplayModeTest, TheWideMappingFollowsTheSwitch) {
     EXPECT_EQ(y, 700);
     SetDisplayMode(true, false, 800, 600);
     g_FullScreen = 0;
+}
+
+TEST(DisplayModeTest, OnlyWideDesktopsOfferTheWideMode) {
+    struct Case {
+        int32_t w, h;
+        bool squarish;
+    } cases[] = {{1280, 1024, true}, {1920, 1080, false}, {1024, 768, true},   {1400, 1050, true},
+                 {1366, 768, false}, {800, 600, true},    {2560, 1080, false}, {0, 0, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsFourByThreeOrFiveByFour(c.w, c.h), c.squarish) << c.w << " x " << c.h;
+    }
+}
+
+TEST(DisplayModeTest, EnteringAndLeavingFullScreen) {
+    g_WideOption = 1;
+    ForceDesktop4by3(); // as when the screen texture could not be made
+    EnterFullScreen();
+    EXPECT_EQ(g_FullScreen, 1);
+    EXPECT_TRUE(WindowMode().fullScreen);
+    EXPECT_TRUE(IsDesktop4by3()) << "the desktop read again keeps the forced shape";
+    EXPECT_EQ(g_WideScreen, 0);
+    LeaveFullScreen(MINIMISE_WINDOW);
+    EXPECT_EQ(g_FullScreen, 0);
+    EXPECT_FALSE(WindowMode().fullScreen);
+    EXPECT_EQ(g_WideScreen, 0);
+    EXPECT_FLOAT_EQ(g_WideBorder, 0.0f);
+    g_WideOption = 0;
 }
 
 } // namespace
