@@ -275,35 +275,72 @@ bool LoadRawFrame(int32_t n, uint8_t* destination) {
     return ok;
 }
 
-void SlideshowLoaderThread(int32_t n) {
+namespace {
+
+// What the loader thread hands back: its own picture and whether the archive was missing.
+struct SlideshowLoad {
+    std::vector<uint8_t> picture;
+    bool decoded = false;
+    bool archiveMissing = false;
+};
+SlideshowLoad s_SlideshowLoad;
+
+void SlideshowLoaderThread(int32_t n, SlideshowLoad* load) {
     FILE* file = OpenDataFile(BACKGROUND_ARCHIVE, "rb");
     if (file == nullptr) {
-        ReportArchiveOpenError(ERROR_BACKGROUND_ARCHIVE);
+        load->archiveMissing = true;
         return;
     }
     ArchiveItem item{};
     const uint64_t size = ArchiveFileSize(file);
-    // The stream is read until the picture is full or the file ends: the item's end (the next
-    // entry) is not needed.
-    if (n >= 0 && g_PictureA != nullptr &&
+    if (n >= 0 && !load->picture.empty() &&
         LocateArchiveItem(file, size, ARCHIVE_KIND_A, static_cast<uint32_t>(n), &item) &&
         std::fseek(file, static_cast<long>(item.start), SEEK_SET) == 0) {
         FileReader in{file, size - item.start};
-        BackgroundSink out{g_PictureA};
-        DecodeRuns(in, out, BoundPixels(g_PictureA, ScreenBytes() / 3));
+        BackgroundSink out{load->picture.data()};
+        DecodeRuns(in, out, load->picture.size() / 3);
+        load->decoded = true;
     }
     std::fclose(file);
 }
 
+} // namespace
+
 void StartSlideshowLoader(int32_t n) {
     JoinSlideshowLoader();
-    s_SlideshowLoader = std::thread(SlideshowLoaderThread, n);
+    s_SlideshowLoad = SlideshowLoad{};
+    // The decoder writes whole pixels; what it does not reach keeps the last picture's bytes,
+    // as the layer itself would.
+    if (g_PictureA != nullptr) {
+        s_SlideshowLoad.picture.assign(g_PictureA, g_PictureA + ScreenBytes());
+    }
+    s_SlideshowLoader = std::thread(SlideshowLoaderThread, n, &s_SlideshowLoad);
+}
+
+bool TakeSlideshowPicture(uint8_t* destination) {
+    if (!s_SlideshowLoader.joinable()) {
+        return false;
+    }
+    s_SlideshowLoader.join();
+    SlideshowLoad load = std::move(s_SlideshowLoad);
+    s_SlideshowLoad = SlideshowLoad{};
+    if (load.archiveMissing) {
+        ReportArchiveOpenError(ERROR_BACKGROUND_ARCHIVE);
+        return false;
+    }
+    if (!load.decoded || destination == nullptr || load.picture.size() != ScreenBytes()) {
+        return false;
+    }
+    StateLockGuard lock(g_StateLock);
+    std::memcpy(destination, load.picture.data(), load.picture.size());
+    return true;
 }
 
 void JoinSlideshowLoader() {
     if (s_SlideshowLoader.joinable()) {
         s_SlideshowLoader.join();
     }
+    s_SlideshowLoad = SlideshowLoad{};
 }
 
 bool SlideshowLoaderPending() {

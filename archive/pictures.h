@@ -50,13 +50,15 @@ void LoadNamePlatePicture(int32_t n, uint8_t* colour, uint8_t* alpha);
 // missing (error box) or the file holds less than the whole frame (nothing is written).
 bool LoadRawFrame(int32_t n, uint8_t* destination);
 
-// The slideshow's loader: decodes background n of "Data00.odn" into g_PictureA, reading the
-// file byte by byte until the picture is full or the file ends (the next entry is not
-// needed), without the lock.
-void SlideshowLoaderThread(int32_t n);
-// Starts SlideshowLoaderThread(n) on its own thread, after joining the previous loader.
+// The slideshow's loader: a thread that decodes background n of "Data00.odn" into a buffer
+// of its own (never a layer the compositor reads), reading the file until the picture is full
+// or the file ends (the next entry is not needed), without the lock.
 void StartSlideshowLoader(int32_t n);
-// Waits for the running loader to end; g_PictureA may be read once this returns.
+// Main thread: waits for the loader and copies its picture into `destination` (W x H x 3
+// bytes) under the lock; true when a picture was copied. A missing archive is reported here
+// (the error box belongs to the main thread).
+bool TakeSlideshowPicture(uint8_t* destination);
+// Waits for the running loader to end and drops its picture.
 void JoinSlideshowLoader();
-// A loader has been started and not joined yet.
+// A loader has been started and its picture not taken or dropped yet.
 bool SlideshowLoaderPending();

@@ -184,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case LOAD_SLIDESHOW:
         StartSlideshowLoader(n);
-        JoinSlideshowLoader();
+        TakeSlideshowPicture(g_PictureA);
         break;
     default:
         break;

@@ -13,6 +13,7 @@
 #include "shell/game_state.h"
 
 uint8_t g_SlideshowRunning = 0;
+uint32_t g_SlideshowArms = 0;
 
 namespace {
 
@@ -22,12 +23,6 @@ constexpr int32_t KIND_FADE_OUT = 0x4;
 constexpr int32_t KIND_CROSSFADE = 0x8;
 constexpr int32_t KIND_STRIPE_WIPE = 0x10;
 constexpr int32_t KIND_SLIDE = 0x20000;
-constexpr int32_t SLIDESHOW_SEQUENTIAL = 0x2;
-constexpr int32_t SLIDESHOW_RULE = 0x4;
-constexpr int32_t SLIDESHOW_MASKED = 0x10;
-constexpr int32_t SLIDESHOW_RANDOM = 0x20;
-constexpr int32_t SLIDESHOW_BONUS_SEQUENCE = 0x100;
-constexpr int32_t SLIDESHOW_BONUS_RANDOM = 0x200;
 constexpr int32_t SLIDESHOW_INTERVAL_EXTRA = 2000;
 constexpr int32_t STRIPE_WIDTH = 32;
 constexpr int32_t TITLE_RECORD = 29;
@@ -104,13 +99,9 @@ bool Hurried(int32_t ruleKind) {
     return g_InstantEffects != 0 || (IsCtrlHeld() && ruleKind < 3) || g_SkipMode != 0;
 }
 
-// A flag or bonus entry that lies outside its table counts as not set.
+// A flag that lies outside its table counts as not set.
 bool GameFlagSet(int64_t index) {
     return index >= 0 && index < GAME_FLAG_COUNT && g_GameFlags[index] != 0;
-}
-bool BonusSet(int64_t row, int64_t entry) {
-    return row >= 0 && row < BONUS_ROWS && entry >= 0 && entry < BONUS_ENTRIES &&
-           g_BonusTable[row][entry] != 0;
 }
 
 // The picture of a ranged random pick (the random choice rule, then the selection), or -1
@@ -193,6 +184,7 @@ CommandResult StartCrossfadeSlideshow(const ScriptCommand& cmd, int32_t mode) {
         // No pictures to cycle through: nothing is armed.
         return CMD_YIELD;
     }
+    ++g_SlideshowArms;
     show.p2 = FirstSlideshowIndex(first, count);
     StoreField(show.kind, mode);
     show.id = first;
@@ -215,6 +207,7 @@ CommandResult StartBonusSlideshow(const ScriptCommand& cmd, int32_t mode, bool r
     const int32_t firstEntry = cmd.ints[3];
     StateLockGuard lock(g_StateLock);
     EffectSlot& show = Slot(FX_SLIDESHOW);
+    ++g_SlideshowArms;
     show.p2 = FirstSlideshowIndex(first, count);
     show.p3 = firstEntry;
     StoreField(show.kind, mode);
@@ -246,6 +239,11 @@ CommandResult StartBonusSlideshow(const ScriptCommand& cmd, int32_t mode, bool r
 }
 
 } // namespace
+
+bool BonusSet(int64_t row, int64_t entry) {
+    return row >= 0 && row < BONUS_ROWS && entry >= 0 && entry < BONUS_ENTRIES &&
+           g_BonusTable[row][entry] != 0;
+}
 
 CommandResult Cmd_SetBackGround(const ScriptCommand& cmd) {
     const int32_t picture = cmd.ints[0];
@@ -399,6 +397,7 @@ CommandResult Cmd_ScreenMaskBackGround(const ScriptCommand& cmd) {
         return CMD_YIELD; // no pictures to cycle through: nothing is armed
     }
     int32_t kind = SLIDESHOW_RULE;
+    ++g_SlideshowArms;
     StoreField(show.level, 255);
     show.id = first;
     show.p0 = count;
@@ -434,6 +433,7 @@ CommandResult Cmd_StopScreen(const ScriptCommand&) {
 
 CommandResult Cmd_EraseScreen(const ScriptCommand&) {
     StateLockGuard lock(g_StateLock);
+    ++g_SlideshowArms;
     StoreField(Slot(FX_SLIDESHOW).kind, 0);
     StoreField(Slot(TITLE_RECORD).kind, 0);
     return CMD_YIELD;

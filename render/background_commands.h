@@ -8,6 +8,19 @@
 
 // The slideshow (record 30) advances only while this is 1.
 extern uint8_t g_SlideshowRunning;
+// Counts the slideshow's arming and erasing: a picture loaded for an earlier slideshow is
+// dropped.
+extern uint32_t g_SlideshowArms;
+// Slideshow modes in record 30's kind.
+constexpr int32_t SLIDESHOW_SEQUENTIAL = 0x2;
+constexpr int32_t SLIDESHOW_RULE = 0x4;
+constexpr int32_t SLIDESHOW_MASKED = 0x10;
+constexpr int32_t SLIDESHOW_RANDOM = 0x20;
+constexpr int32_t SLIDESHOW_BONUS_SEQUENCE = 0x100;
+constexpr int32_t SLIDESHOW_BONUS_RANDOM = 0x200;
+
+// A bonus entry; one outside its table counts as not set.
+bool BonusSet(int64_t row, int64_t entry);
 
 // Record 27 kinds of the rule kind arguments 0..4 (the background rule fades, and the
 // reveal of "EffectFadeOut" in parameter record 10).

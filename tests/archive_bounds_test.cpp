@@ -190,7 +190,7 @@ TEST_F(PictureBoundsTest, PicturesWithABrokenEndAreDecoded) {
         std::memset(g_PictureA, 0x5A, g_LayerBytes);
         if (c.slideshow) {
             StartSlideshowLoader(0);
-            JoinSlideshowLoader();
+            EXPECT_TRUE(TakeSlideshowPicture(g_PictureA));
         } else {
             EXPECT_TRUE(LoadBackgroundPicture(g_PictureA, c.which, 0)) << c.what;
         }

@@ -125,7 +125,7 @@ TEST_F(PictureTest, RoundTripsAtBothScreenSizes) {
         EXPECT_EQ(Screen(g_OverlayImage), KitLayerBytes(bg));
 
         StartSlideshowLoader(1);
-        JoinSlideshowLoader();
+        EXPECT_TRUE(TakeSlideshowPicture(g_PictureA));
         EXPECT_EQ(Screen(g_PictureA), KitLayerBytes(bg));
         EXPECT_TRUE(MessageBoxRecorded().empty());
         EXPECT_TRUE(LockIsFree());
@@ -242,7 +242,7 @@ TEST_F(PictureTest, MissingArchivesShowTheirErrorCode) {
         {"slideshow",
          [] {
              StartSlideshowLoader(0);
-             JoinSlideshowLoader();
+             TakeSlideshowPicture(g_PictureA);
          },
          "エラーコード[0x18568700]"},
         {"sprite", [] { LoadSpritePicture(0, g_PictureA, g_PictureAMask, 8, 8); },
