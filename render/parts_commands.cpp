@@ -1,26 +1,147 @@
-// Parts, effect and animation commands. The screen shake and the timed wait are built; the
-// parts and animation commands are consumed and return the result they give when their
-// subsystem has nothing to do.
+// Parts, effect and animation commands: the overlay picture and its motions, the screen
+// shake and the timed wait, the parts-table effect and the highlight strip. The animation-slot
+// commands are consumed and return the result they give when their slots have nothing to do.
 #include "render/parts_commands.h"
 
+#include <vector>
+
+#include "archive/pictures.h"
 #include "input/keyboard.h"
 #include "platform/clock.h"
+#include "render/compose.h"
 #include "render/effects.h"
+#include "render/layers.h"
+#include "script/rebuild.h"
 #include "shell/game_state.h"
 
-CommandResult Cmd_SetObjParts(const ScriptCommand&) {
+namespace {
+
+constexpr int32_t OBJ_MOTION_RUNNING = 0x2000;
+constexpr int32_t OBJ_FADE_IN = 1;
+constexpr int32_t OBJ_MOVE = 2;
+constexpr int32_t OBJ_FADE_OUT = 3;
+constexpr int32_t OBJ_FLAG_BIT = 0x10000000;
+constexpr int32_t OBJ_DRAW_MODE_1 = 0x2000000;
+constexpr int32_t OBJ_DRAW_MODE_2 = 0x4000000;
+constexpr int32_t OBJ_DRAW_MODE_OTHER = 0x1000000;
+constexpr int32_t WAIT_PARTS_ANIMATION = 0x10000;
+constexpr int FX_PARTS_DRAW_0 = 3;
+constexpr int FX_TITLE_ANIMATION = 29;
+constexpr int FX_PARTS_TABLE = 9;
+constexpr int FX_ANIMATION_BUFFER = 11;
+// The overlay pictures' numbers start past the sprites of the first archive.
+constexpr int32_t OBJ_PICTURE_BASE = 1502;
+// The largest overlay picture: the whole wide layer.
+constexpr int64_t OBJ_PICTURE_MAX_PIXELS = 1280LL * 720;
+
+// The overlay picture's colour and alpha, replaced by each new overlay.
+std::vector<uint8_t> s_ObjImage;
+std::vector<uint8_t> s_ObjMask;
+
+EffectSlot& Slot(int record) {
+    return g_EffectSlots[record];
+}
+
+// The overlay picture of "SetObjParts": the arguments in their order after the picture.
+struct ObjPartsArgs {
+    int32_t picture, x, y, width, height, offset, fourth, speedClass, flag, drawMode;
+};
+
+CommandResult PlaceObjParts(const ObjPartsArgs& a) {
+    EffectSlot& plate = Slot(FX_OBJ_PARTS);
+    EffectSlot& motion = Slot(FX_OBJ_PARTS_MOTION);
+    // A size that is no picture (or larger than the screen) gets no buffers.
+    const bool sized = a.width > 0 && a.height > 0 &&
+                       static_cast<int64_t>(a.width) * a.height <= OBJ_PICTURE_MAX_PIXELS;
+    const size_t bytes = sized ? static_cast<size_t>(a.width) * a.height * 3 : 0;
+    {
+        StateLockGuard lock(g_StateLock);
+        s_ObjImage.assign(bytes, 0);
+        s_ObjMask.assign(bytes, 0);
+        g_OverlayPictureImage = sized ? s_ObjImage.data() : nullptr;
+        g_OverlayPictureMask = sized ? s_ObjMask.data() : nullptr;
+        g_OverlayPictureBytes = bytes;
+        SetSlotRect(plate, a.x, a.y, a.offset, a.fourth, a.width, a.height);
+        StoreField(plate.level, 0);
+        plate.id = a.picture;
+        int32_t kind = 1;
+        if (a.flag != 0) {
+            kind |= OBJ_FLAG_BIT;
+        }
+        kind |= a.drawMode == 1   ? OBJ_DRAW_MODE_1
+                : a.drawMode == 2 ? OBJ_DRAW_MODE_2
+                                  : OBJ_DRAW_MODE_OTHER;
+        StoreField(motion.level, OBJ_FADE_IN);
+        g_ActiveEffect = FX_OBJ_PARTS_MOTION;
+        g_ResumeScript = 0;
+        if (a.speedClass == 0) {
+            StoreField(plate.level, 255);
+            StoreField(motion.kind, 0);
+            StoreField(motion.level, 0);
+            g_ActiveEffect = 0;
+            g_ResumeScript = 1;
+        } else {
+            motion.speed = SpeedFromClass(a.speedClass);
+            StoreField(motion.kind, OBJ_MOTION_RUNNING);
+            g_EffectStartTime = TimeGetTime();
+        }
+        StoreField(plate.kind, kind);
+    }
+    if (sized) {
+        LoadSpritePicture(a.picture + OBJ_PICTURE_BASE, g_OverlayPictureImage, g_OverlayPictureMask,
+                          a.width, a.height);
+    }
     return CMD_YIELD;
 }
 
-CommandResult Cmd_SetObjPartsLst(const ScriptCommand&) {
-    return CMD_YIELD;
+} // namespace
+
+CommandResult Cmd_SetObjParts(const ScriptCommand& cmd) {
+    const int32_t* i = cmd.ints;
+    return PlaceObjParts({i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9]});
+}
+
+CommandResult Cmd_SetObjPartsLst(const ScriptCommand& cmd) {
+    const int32_t picture = FindListIndex(cmd.strings[0], "data05.lst", 0);
+    if (picture < 0) {
+        return CMD_YIELD; // a name the list does not hold
+    }
+    const int32_t* i = cmd.ints;
+    return PlaceObjParts({picture, i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8]});
 }
 
 CommandResult Cmd_EraseObjParts(const ScriptCommand& cmd) {
-    return cmd.ints[0] == 0 ? CMD_CONTINUE : CMD_YIELD;
+    StateLockGuard lock(g_StateLock);
+    EffectSlot& plate = Slot(FX_OBJ_PARTS);
+    EffectSlot& motion = Slot(FX_OBJ_PARTS_MOTION);
+    plate.id = 0;
+    StoreField(motion.level, OBJ_FADE_OUT);
+    g_ActiveEffect = FX_OBJ_PARTS_MOTION;
+    g_ResumeScript = 0;
+    if (cmd.ints[0] == 0) {
+        StoreField(plate.kind, 0);
+        StoreField(motion.level, 0);
+        g_ActiveEffect = 0;
+        g_ResumeScript = 1;
+        return CMD_CONTINUE;
+    }
+    motion.speed = SpeedFromClass(cmd.ints[0]);
+    StoreField(motion.kind, OBJ_MOTION_RUNNING);
+    g_EffectStartTime = TimeGetTime();
+    return CMD_YIELD;
 }
 
-CommandResult Cmd_MoveObjParts(const ScriptCommand&) {
+CommandResult Cmd_MoveObjParts(const ScriptCommand& cmd) {
+    StateLockGuard lock(g_StateLock);
+    EffectSlot& motion = Slot(FX_OBJ_PARTS_MOTION);
+    motion.p0 = cmd.ints[0];
+    motion.p1 = cmd.ints[1];
+    motion.p2 = cmd.ints[2];
+    motion.p3 = cmd.ints[3];
+    StoreField(motion.level, OBJ_MOVE);
+    StoreField(motion.kind, OBJ_MOTION_RUNNING);
+    g_ResumeScript = 0;
+    g_ActiveEffect = FX_OBJ_PARTS_MOTION;
     return CMD_YIELD;
 }
 
@@ -74,7 +195,10 @@ CommandResult Cmd_LoadAnimeFile(const ScriptCommand&) {
     return CMD_CONTINUE;
 }
 
-CommandResult Cmd_LoadAnimeBuffer(const ScriptCommand&) {
+CommandResult Cmd_LoadAnimeBuffer(const ScriptCommand& cmd) {
+    LoadBackgroundPicture(g_OverlayImage, 0, cmd.ints[0]);
+    StateLockGuard lock(g_StateLock);
+    Slot(FX_ANIMATION_BUFFER).id = cmd.ints[0];
     return CMD_CONTINUE;
 }
 
@@ -94,18 +218,37 @@ CommandResult Cmd_Anime_Srart(const ScriptCommand&) {
     return CMD_YIELD;
 }
 
-CommandResult Cmd_Anime_Wait(const ScriptCommand&) {
+CommandResult Cmd_Anime_Wait(const ScriptCommand& cmd) {
+    StateLockGuard lock(g_StateLock);
+    EffectSlot& wait = Slot(FX_PARTS_WAIT);
+    // Only the two draw slots exist: another number would wait for ever.
+    if (cmd.ints[0] != 0 && cmd.ints[0] != 1) {
+        return CMD_CONTINUE;
+    }
+    wait.speed = cmd.ints[0] + FX_PARTS_DRAW_0;
+    StoreField(wait.kind, WAIT_PARTS_ANIMATION);
+    g_ActiveEffect = FX_PARTS_WAIT;
+    g_ResumeScript = 0;
     return CMD_CONTINUE;
 }
 
-CommandResult Cmd_StartPatrsEffect(const ScriptCommand&) {
+CommandResult Cmd_StartPatrsEffect(const ScriptCommand& cmd) {
+    StateLockGuard lock(g_StateLock);
+    EffectSlot& table = Slot(FX_PARTS_TABLE);
+    table.speed = cmd.ints[0];
+    StoreField(table.kind, 1);
+    g_ResumeScript = 0;
+    g_GameMode = MODE_PARTS_EFFECT;
     return CMD_YIELD;
 }
 
 CommandResult Cmd_StartObjectAnime(const ScriptCommand&) {
+    StoreField(Slot(FX_TITLE_ANIMATION).kind, 1);
     return CMD_YIELD;
 }
 
 CommandResult Cmd_EraseRoll(const ScriptCommand&) {
+    StoreField(Slot(FX_HIGHLIGHT).kind, 0);
+    StoreField(Slot(FX_HIGHLIGHT).level, 0);
     return CMD_CONTINUE;
 }
