@@ -192,21 +192,22 @@ int32_t MaskCellLimit() {
     return lines * CELLS_PER_LINE;
 }
 
-// One text cell: its mask and colour from the text layers, drawn so that its glyph rows sit
-// just above the line's base row; rows and columns outside the frame are clipped.
-void DrawTextCell(int32_t cell, int32_t cellAdvance, int32_t linePitch, int32_t level,
-                  bool shadow) {
-    if (cell < 0 || cell >= MaskCellLimit() || g_TextMask == nullptr || g_TextImage == nullptr) {
+// One text cell of a text mask and colour (text-layer sized), drawn so that its glyph rows sit
+// just above the line's base row from the origin (x, base); rows and columns outside the
+// frame are clipped.
+void DrawTextCellOf(const uint8_t* textMask, const uint8_t* textImage, int32_t originX,
+                    int32_t originBase, int32_t cell, int32_t cellAdvance, int32_t linePitch,
+                    int32_t level, bool shadow) {
+    if (cell < 0 || cell >= MaskCellLimit() || textMask == nullptr || textImage == nullptr) {
         return;
     }
-    const EffectSlot& text = Slot(FX_MESSAGE_TEXT);
     const int32_t line = cell / CELLS_PER_LINE;
     const int32_t column = cell % CELLS_PER_LINE;
     const int32_t width = column == LAST_COLUMN ? g_CellSize * 2 : g_CellSize;
     const int32_t maskX = column * g_CellSize;
     const int32_t maskY = line * g_CellSize;
-    const int64_t x = static_cast<int64_t>(text.p0) + int64_t{column} * cellAdvance - 1;
-    const int64_t base = static_cast<int64_t>(text.p1) + 1 - int64_t{line} * linePitch;
+    const int64_t x = static_cast<int64_t>(originX) + int64_t{column} * cellAdvance - 1;
+    const int64_t base = static_cast<int64_t>(originBase) + 1 - int64_t{line} * linePitch;
     if (x < -width || x > g_LayerWidth || base < -g_GlyphRows || base > g_LayerHeight) {
         return;
     }
@@ -216,7 +217,7 @@ void DrawTextCell(int32_t cell, int32_t cellAdvance, int32_t linePitch, int32_t 
     }
     for (int32_t r = 0; r < g_GlyphRows; ++r) {
         const size_t maskOffset = static_cast<size_t>(maskY + r) * TEXT_MASK_PITCH + maskX * 3;
-        const uint8_t* mask = g_TextMask + maskOffset;
+        const uint8_t* mask = textMask + maskOffset;
         const int32_t row = static_cast<int32_t>(base) + g_GlyphRows - 1 - r;
         if (shadowColour != nullptr) {
             const int32_t stripRow = g_LayerHeight - 1 - (SHADOW_STRIP_Y + r);
@@ -228,8 +229,16 @@ void DrawTextCell(int32_t cell, int32_t cellAdvance, int32_t linePitch, int32_t 
                 BlendRun(static_cast<int32_t>(x) + 1, row - 1, width, strip, mask, level);
             }
         }
-        BlendRun(static_cast<int32_t>(x), row, width, g_TextImage + maskOffset, mask, level);
+        BlendRun(static_cast<int32_t>(x), row, width, textImage + maskOffset, mask, level);
     }
+}
+
+// One cell of the message on screen, from the text layers at the text record's origin.
+void DrawTextCell(int32_t cell, int32_t cellAdvance, int32_t linePitch, int32_t level,
+                  bool shadow) {
+    const EffectSlot& text = Slot(FX_MESSAGE_TEXT);
+    DrawTextCellOf(g_TextMask, g_TextImage, text.p0, text.p1, cell, cellAdvance, linePitch, level,
+                   shadow);
 }
 
 void DrawHighlightStrip(int32_t level) {
@@ -881,6 +890,19 @@ bool DrawTitleAnimations() {
                 t[TA_TICK] = 0;
             }
         }
+    }
+    return true;
+}
+
+bool DrawTextCellsOf(const uint8_t* textMask, const uint8_t* textImage, int32_t x, int32_t base,
+                     int32_t cells, bool shadow) {
+    if (!Drawable()) {
+        return true;
+    }
+    const int32_t shown = std::min(cells, MaskCellLimit());
+    for (int32_t i = 0; i < shown; ++i) {
+        DrawTextCellOf(textMask, textImage, x, base, i, g_CellAdvance, g_CellSize + g_LineGap, 255,
+                       shadow);
     }
     return true;
 }

@@ -46,6 +46,10 @@ extern MenuTableViews g_MenuTableViews;
 
 // The pieces, for tests and for the screens that reuse them.
 bool DrawTextCells();
+// `cells` cells of a text-layer sized mask and colour at full level, the first line's base
+// row at `base` (buffer rows, bottom up) from x.
+bool DrawTextCellsOf(const uint8_t* textMask, const uint8_t* textImage, int32_t x, int32_t base,
+                     int32_t cells, bool shadow);
 bool DrawClickWaitIcon();
 bool DrawTimedChoiceMarker();
 // A value display: the digits of `value` from the digit strip at (sourceX, sourceY), cells

@@ -13,6 +13,7 @@
 #include "shell/game_state.h"
 #include "shell/strings.h"
 #include "sound/sound.h"
+#include "text/full_log.h"
 
 char g_SaveTitle[50];
 
@@ -110,7 +111,8 @@ CommandResult Cmd_SetCharaMode(const ScriptCommand&) {
     return CMD_YIELD;
 }
 
-CommandResult Cmd_SetFullLogMode(const ScriptCommand&) {
+CommandResult Cmd_SetFullLogMode(const ScriptCommand& cmd) {
+    SetFullLogMode(cmd.ints[0]);
     return CMD_YIELD;
 }
 
