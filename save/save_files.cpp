@@ -721,7 +721,11 @@ bool BuildSlotLabel(int32_t slot, uint8_t* image, uint8_t* mask) {
 
 bool StartSlotLoad(int32_t slot) {
     char name[32];
-    if (!SlotFileName(slot, name) || !CheckSaveFile(name, true, nullptr)) {
+    if (!SlotFileName(slot, name)) {
+        return false;
+    }
+    if (!CheckSaveFile(name, true, nullptr)) {
+        Report(false, name, false);
         return false;
     }
     StateLockGuard lock(g_StateLock);
@@ -754,6 +758,7 @@ bool StartSlotLoad(int32_t slot) {
 
 bool StartQuickLoad() {
     if (!CheckSaveFile(QUICK_SAVE_FILE, false, nullptr)) {
+        Report(false, QUICK_SAVE_FILE, false);
         return false;
     }
     StopSounds(STOP_VOICE);
