@@ -2,6 +2,7 @@
 // and the reader can never disagree on the order.
 #include "save/save_codec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -25,6 +26,10 @@ class Writer {
     explicit Writer(std::vector<uint8_t>* out) : out_(out) {}
     void Byte(uint8_t v, uint8_t mask) { out_->push_back(static_cast<uint8_t>(v ^ mask)); }
     void Bytes(const uint8_t* v, size_t n, uint8_t mask) {
+        if (mask == NO_MASK) {
+            out_->insert(out_->end(), v, v + n);
+            return;
+        }
         for (size_t i = 0; i < n; ++i) {
             Byte(v[i], mask);
         }
@@ -70,6 +75,11 @@ class Reader {
     Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     void Byte(uint8_t& v, uint8_t mask) { v = static_cast<uint8_t>(Next() ^ mask); }
     void Bytes(uint8_t* v, size_t n, uint8_t mask) {
+        if (mask == NO_MASK && n <= size_ - std::min(at_, size_)) {
+            std::memcpy(v, data_ + at_, n);
+            at_ += n;
+            return;
+        }
         for (size_t i = 0; i < n; ++i) {
             Byte(v[i], mask);
         }

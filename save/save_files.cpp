@@ -654,29 +654,25 @@ bool WriteThumbnail(uint8_t* thumbnail) {
         std::memset(thumbnail, 0, THUMB_BYTES);
         return false;
     }
-    auto at = [&](int32_t col, int32_t row, int c) {
-        return g_DibBits[(static_cast<size_t>(row) * w + col) * 3 + c];
-    };
+    const size_t stride = static_cast<size_t>(w) * 3;
+    // Per thumbnail row: the three frame rows summed byte by byte first, then three pixels
+    // of those sums make each thumbnail pixel.
+    std::vector<uint16_t> rows(stride);
     for (int32_t y = 0; y < THUMB_HEIGHT; ++y) {
+        const int32_t row0 = large ? 3 * y : (y / 2) * 5 + (y % 2) * 2;
+        const int32_t rowStep = large ? 3 : 1;
+        const uint8_t* r0 = g_DibBits + static_cast<size_t>(row0) * stride;
+        const uint8_t* r1 = r0 + rowStep * stride;
+        const uint8_t* r2 = r1 + rowStep * stride;
+        for (size_t i = 0; i < stride; ++i) {
+            rows[i] = static_cast<uint16_t>(r0[i] + r1[i] + r2[i]);
+        }
+        uint8_t* out = thumbnail + static_cast<size_t>(y) * THUMB_WIDTH * 3;
         for (int32_t x = 0; x < THUMB_WIDTH; ++x) {
-            int32_t col0 = 0;
-            int32_t row0 = 0;
-            int32_t rowStep = 1;
-            if (large) {
-                col0 = 16 + 3 * x, row0 = 3 * y, rowStep = 3;
-            } else {
-                col0 = (x / 2) * 5 + (x % 2) * 2;
-                row0 = (y / 2) * 5 + (y % 2) * 2;
-            }
+            const int32_t col0 = large ? 16 + 3 * x : (x / 2) * 5 + (x % 2) * 2;
+            const uint16_t* p = rows.data() + static_cast<size_t>(col0) * 3;
             for (int c = 0; c < 3; ++c) {
-                int32_t sum = 0;
-                for (int32_t j = 0; j < 3; ++j) {
-                    for (int32_t i = 0; i < 3; ++i) {
-                        sum += at(col0 + i, row0 + j * rowStep, c);
-                    }
-                }
-                thumbnail[(static_cast<size_t>(y) * THUMB_WIDTH + x) * 3 + c] =
-                    static_cast<uint8_t>(sum / 9);
+                out[x * 3 + c] = static_cast<uint8_t>((p[c] + p[c + 3] + p[c + 6]) / 9);
             }
         }
     }
