@@ -21,6 +21,9 @@
 #include "platform/paths.h"
 #include "render/animation.h"
 #include "render/chara_layers.h"
+#include "render/compose.h"
+#include "render/cpu.h"
+#include "render/effect_services.h"
 #include "render/effects.h"
 #include "render/layers.h"
 #include "save/save_codec.h"
@@ -36,6 +39,7 @@
 #include "tests/message_fixture.h"
 #include "text/message_commands.h"
 #include "text/message_records.h"
+#include "text/text_layout.h"
 #include "tools/kit/archive_writer.h"
 #include "tools/kit/save_file.h"
 
@@ -459,6 +463,94 @@ TEST_F(SaveFilesTest, SlotThumbnailAndTimeComeBackFromTheFile) {
     SetBorrowedBufferForTest(nullptr, 0);
     g_LayerWidth = savedW;
     g_LayerHeight = savedH;
+}
+
+TEST_F(SaveFilesTest, ThumbnailFrameShowsTheVoiceIconWhileTheMessageHasAVoice) {
+    const int32_t savedW = g_LayerWidth, savedH = g_LayerHeight;
+    g_LayerWidth = 640;
+    g_LayerHeight = 480;
+    const size_t bytes = LayerBytes(640, 480);
+    std::vector<uint8_t> background(bytes, 0), system(bytes, 0), mask(bytes, 0), dib(bytes, 0);
+    g_BackgroundBuffer = background.data();
+    g_SystemImage = system.data();
+    g_SystemMask = mask.data();
+    g_DibBits = dib.data();
+    // The icon's source in the atlas (x 208, y 40): white and opaque.
+    for (int32_t y = 40; y < 64; ++y) {
+        for (int32_t x = 208; x < 232; ++x) {
+            const size_t at = PixelOffset(x, y);
+            std::memset(&system[at], 255, 3);
+            std::memset(&mask[at], 255, 3);
+        }
+    }
+    g_EffectSlots[FX_MESSAGE_WINDOW].kind = 1;
+    g_EffectSlots[FX_MESSAGE_WINDOW].level = 255;
+    g_EffectSlots[FX_SECOND_OVERLAY] = {0, 0, 0, 40, 0, 0, 255, 0, 1, 0};
+    g_BacklogView = 0; // the live message is viewed
+    ProbeCpu();        // the blend primitives
+    for (int32_t voice : {0, 7}) {
+        SCOPED_TRACE(voice);
+        g_MessageHistory[0].voiceIndex = voice;
+        std::fill(dib.begin(), dib.end(), 0);
+        ComposeThumbnailFrame();
+        // White through an opaque mask at 255 blends to 253.
+        const uint8_t shown = voice != 0 ? 253 : 0;
+        EXPECT_EQ(dib[PixelOffset(580, 353)], shown);
+        EXPECT_EQ(dib[PixelOffset(603, 376)], shown);
+        EXPECT_EQ(dib[PixelOffset(579, 353)], 0);
+        EXPECT_EQ(dib[PixelOffset(604, 376)], 0);
+    }
+    g_LayerWidth = savedW;
+    g_LayerHeight = savedH;
+}
+
+TEST_F(SaveFilesTest, SlotLabelFillsItsBandAndCountsItsCells) {
+    std::vector<uint8_t> image(800 * 200 * 3, 7), mask(TEXT_LAYER_BYTES, 0);
+    const int32_t savedW = g_LayerWidth;
+    g_LayerWidth = 800;
+    g_SlotTimes[4] = {2026, 11, 0, 3, 14, 5, 9, 0};
+    EXPECT_TRUE(BuildSlotLabel(4, image.data(), mask.data()));
+    char text[64];
+    FormatSlotLabel(g_SlotTimes[4], text);
+    std::vector<uint8_t> expected(TEXT_LAYER_BYTES, 0);
+    EXPECT_EQ(g_TextRevealSlot.p5, RenderMessageText(text, expected.data(), true));
+    EXPECT_GT(g_TextRevealSlot.p5, 10);
+    EXPECT_EQ(mask, expected);
+    // The band is the first 128 rows; the rows past it are left alone.
+    EXPECT_EQ(image[800 * 128 * 3 - 1], 255);
+    EXPECT_EQ(image[800 * 128 * 3], 7);
+    // Slots outside the table label nothing.
+    std::fill(image.begin(), image.end(), 7);
+    g_TextRevealSlot.p5 = 3;
+    EXPECT_TRUE(BuildSlotLabel(14, image.data(), mask.data()));
+    EXPECT_EQ(image[0], 7);
+    EXPECT_EQ(g_TextRevealSlot.p5, 3);
+    g_LayerWidth = savedW;
+}
+
+TEST_F(SaveFilesTest, StartedLoadsArmTheirFades) {
+    g_CommandCounter = 6;
+    ASSERT_TRUE(SaveSlot(7));
+    ASSERT_TRUE(SaveToPath(QUICK_SAVE_FILE));
+    ResetGame();
+    ASSERT_TRUE(StartSlotLoad(7));
+    EXPECT_EQ(g_GameMode, MODE_LOADING);
+    EXPECT_EQ(g_ActiveEffect, FX_FADE_PICTURE);
+    EXPECT_EQ(g_PendingLoadSlot, 7);
+    EXPECT_EQ(g_EffectSlots[FX_FADE_PICTURE].kind, 0x40000000);
+    EXPECT_EQ(g_EffectSlots[FX_FADE_PICTURE].level, 0);
+    EXPECT_EQ(g_EffectSlots[FX_FADE_PICTURE].speed, 4500);
+    EXPECT_EQ(g_SoundSettings.fadeMode, BGM_STOP_PENDING);
+    EXPECT_EQ(g_CommandCounter, 0); // the load itself runs at the fade's end
+    ResetGame();
+    ASSERT_TRUE(StartQuickLoad());
+    EXPECT_EQ(g_GameMode, MODE_LOADING);
+    EXPECT_EQ(g_ActiveEffect, FX_QUICK_LOAD);
+    EXPECT_EQ(g_EffectSlots[FX_QUICK_LOAD].kind, 0x40000000);
+    EXPECT_EQ(g_EffectSlots[FX_FADE_PICTURE].speed, 5000);
+    EXPECT_EQ(g_ResumeScript, 0);
+    g_ActiveEffect = 0;
+    g_SoundSettings.fadeMode = 0;
 }
 
 TEST(SlotLabel, MonthsDaysAndTimeInFullWidthDigits) {
