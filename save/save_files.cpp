@@ -785,5 +785,6 @@ bool StartQuickLoad() {
     Slot(FX_SLIDESHOW).kind = 0;
     Slot(29).kind = 0;
     std::memset(g_RollAnimations, 0, sizeof g_RollAnimations);
+    g_DialogReturnMode = 0;
     return true;
 }
