@@ -367,6 +367,40 @@ TEST_F(SaveFilesTest, DecodeThenEncodeGivesTheSameBytes) {
     }
 }
 
+TEST_F(SaveFilesTest, TheKitsPrintedFormWritesTheSameFileBack) {
+    SetKnownState();
+    std::vector<uint8_t> frame(800 * 600 * 3 + 8), composed(frame.size());
+    for (size_t i = 0; i < composed.size(); ++i) {
+        composed[i] = static_cast<uint8_t>(i * 13 % 241);
+    }
+    const int32_t savedW = g_LayerWidth, savedH = g_LayerHeight;
+    g_LayerWidth = 800;
+    g_LayerHeight = 600;
+    g_DibBits = frame.data();
+    g_FrameBuffer = composed.data();
+    ASSERT_TRUE(SaveSlot(9));
+    g_LayerWidth = savedW;
+    g_LayerHeight = savedH;
+    const std::string file = ReadAll(Data("save09.odn"));
+    KitSave save;
+    std::string error, again;
+    ASSERT_TRUE(KitDecodeSave(file, &save, &error)) << error;
+    ASSERT_TRUE(KitWritePng(dir_ / "thumb.png", save.thumbnail, &error)) << error;
+    KitSave parsed;
+    ASSERT_TRUE(KitParseSave(KitPrintSave(save, "thumb.png"), dir_.path(), &parsed, &error))
+        << error;
+    ASSERT_TRUE(KitEncodeSave(parsed, &again, &error)) << error;
+    EXPECT_TRUE(again == file);
+    // Text the kit refuses.
+    for (const char* bad : {"kind = big\n", "no_such_field = 1\n", "g_GameMode = 1 2\n",
+                            "g_GameMode = x\n", "kind = quick\nlocal_time = 1\n"}) {
+        EXPECT_FALSE(KitParseSave(bad, "", &parsed, &error)) << bad;
+    }
+    KitSave big = KitEmptySave(false);
+    KitSetSaveValue(&big, "command_count", 0, 65280);
+    EXPECT_FALSE(KitEncodeSave(big, &again, &error));
+}
+
 // ---- Thumbnails ----
 
 // The reduction as the screen sizes describe it, block by block: 800 x 600 takes every third
