@@ -16,6 +16,7 @@
 #include "sound/sound_index.h"
 #include "tools/kit/archive_writer.h"
 #include "tools/kit/picture_codec.h"
+#include "tools/kit/save_file.h"
 #include "tools/kit/script_image.h"
 #include "tools/kit/settings_files.h"
 #include "tools/kit/system_ini.h"
@@ -277,6 +278,30 @@ void SoundSeeds(const fs::path& demo) {
     }
 }
 
+// Save files of both sizes from the kit's own writer: empty, and with the fields a load
+// acts on set.
+void SaveSeeds() {
+    for (bool slotFile : {true, false}) {
+        const std::string kind = slotFile ? "slot" : "quick";
+        KitSave save = KitEmptySave(slotFile);
+        std::string bytes, error;
+        if (KitEncodeSave(save, &bytes, &error)) {
+            Seed("fuzz_save", kind + "-empty", bytes);
+        }
+        KitSetSaveValue(&save, "g_ScriptNumber", 0, 1);
+        KitSetSaveValue(&save, "command_count", 0, 3);
+        KitSetSaveValue(&save, "g_GameFlags", 2, 9);
+        KitSetSaveValue(&save, "voice_rewind", 0, 1);
+        KitSetSaveValue(&save, "element_5", 8, 0x11);
+        KitSetSaveValue(&save, "g_MovieLoopState", 9, 20);
+        KitSetSaveValue(&save, "free_sprite", 7, 3);
+        KitSetSaveValue(&save, "free_sprite", 8, 1);
+        if (KitEncodeSave(save, &bytes, &error)) {
+            Seed("fuzz_save", kind + "-scene", bytes);
+        }
+    }
+}
+
 void PathSeeds() {
     const char* names[] = {"System.ini",
                            "Snd\\data00.odn",
@@ -372,6 +397,7 @@ int main(int argc, char** argv) {
     ScriptSeeds(demo);
     TextSeeds();
     PathSeeds();
+    SaveSeeds();
     SoundSeeds(demo);
     SettingsSeeds(demo);
     Dictionary();

@@ -212,10 +212,12 @@ bool ClickWindowButtons(int32_t x, int32_t y, bool duringChoice) {
     }
     if (sideMenu && typed && ButtonHit(WB_QSAVE, x, y)) {
         if (!locked && window) {
-            g_QuickSaveExists = 1;
-            SaveToPath(QUICK_SAVE_PATH); // the notice shows whatever the save gave
-            StoreField(Slot(FX_SKIP_INDICATOR).level, 255);
-            StoreField(Slot(FX_SKIP_INDICATOR).kind, 1);
+            // The marker and the notice follow only a save that went through.
+            if (SaveToPath(QUICK_SAVE_PATH)) {
+                g_QuickSaveExists = 1;
+                StoreField(Slot(FX_SKIP_INDICATOR).level, 255);
+                StoreField(Slot(FX_SKIP_INDICATOR).kind, 1);
+            }
         }
         return !duringChoice;
     }

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -8,6 +9,9 @@ namespace {
 
 std::atomic<bool> g_ClockManual{false};
 std::atomic<uint32_t> g_ClockManualMs{0};
+// Main thread only: set by tests and the player before the game runs.
+bool g_LocalTimeFixed = false;
+LocalTime g_FixedLocalTime{};
 
 } // namespace
 
@@ -54,4 +58,34 @@ void ClockAdvance(uint32_t ms) {
 
 uint32_t CalendarTime() {
     return static_cast<uint32_t>(time(nullptr));
+}
+
+LocalTime GetLocalTime() {
+    if (g_LocalTimeFixed) {
+        return g_FixedLocalTime;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    const time_t seconds = now.tv_sec;
+    if (localtime_r(&seconds, &local) == nullptr) {
+        return LocalTime{1970, 1, 4, 1, 0, 0, 0, 0};
+    }
+    LocalTime t{};
+    t.year = static_cast<uint16_t>(local.tm_year + 1900);
+    t.month = static_cast<uint16_t>(local.tm_mon + 1);
+    t.dayOfWeek = static_cast<uint16_t>(local.tm_wday);
+    t.day = static_cast<uint16_t>(local.tm_mday);
+    t.hour = static_cast<uint16_t>(local.tm_hour);
+    t.minute = static_cast<uint16_t>(local.tm_min);
+    t.second = static_cast<uint16_t>(std::min(local.tm_sec, 59));
+    t.milliseconds = static_cast<uint16_t>(now.tv_nsec / 1000000L);
+    return t;
+}
+
+void ClockSetLocalTime(const LocalTime* fixed) {
+    g_LocalTimeFixed = fixed != nullptr;
+    if (fixed != nullptr) {
+        g_FixedLocalTime = *fixed;
+    }
 }

@@ -31,6 +31,7 @@
 #include "screens/select_window.h"
 #include "shell/game_state.h"
 #include "text/full_log.h"
+#include "text/message_records.h"
 
 uint8_t* g_OverlayPictureImage = nullptr;
 uint8_t* g_OverlayPictureMask = nullptr;
@@ -447,6 +448,11 @@ constexpr int32_t THUMB_CELL_ROWS = 21;
 constexpr int32_t THUMB_LINE_PITCH = 24;
 constexpr int32_t TEXT_CELLS_PER_LINE = 26;
 constexpr int32_t SHADOW_COLOUR_X = 608;
+// The voice icon on the window bar while the viewed message has a voice.
+constexpr int32_t THUMB_VOICE_X = 580;
+constexpr int32_t THUMB_VOICE_Y = 353;
+constexpr int32_t THUMB_ICON_SIDE = 24;
+constexpr int32_t THUMB_VOICE_SOURCE_X = 208;
 
 // One text cell into g_DibBits with its top row at buffer row `topRow`. The colour comes
 // from `colour` (a row that every cell row uses when `fixedColour`).
@@ -495,7 +501,14 @@ bool ComposeThumbnailFrame() {
         const int32_t rows = std::min(THUMB_WINDOW_ROWS, g_LayerHeight);
         BlendMasked(g_DibBits, g_SystemImage, g_SystemMask, rows * g_LayerWidth * 3, windowLevel);
         if (KindOf(FX_SECOND_OVERLAY) != 0) {
-            BlendDibRect(Slot(FX_SECOND_OVERLAY), windowLevel);
+            const EffectSlot& bar = Slot(FX_SECOND_OVERLAY);
+            BlendDibRect(bar, windowLevel);
+            const int32_t view = std::clamp(g_BacklogView, 0, MESSAGE_HISTORY_SIZE - 1);
+            if (g_MessageHistory[view].voiceIndex != 0) {
+                BlendRect(g_DibBits, g_SystemImage, g_SystemMask, THUMB_VOICE_X, THUMB_VOICE_Y,
+                          THUMB_ICON_SIDE, THUMB_ICON_SIDE, THUMB_VOICE_SOURCE_X, bar.p3,
+                          windowLevel);
+            }
         }
         const EffectSlot& hover = Slot(FX_HOVER);
         if (LoadField(hover.kind) != 0 && LoadField(window.level) == 255) {

@@ -15,12 +15,6 @@ uint32_t GetAmbientChannelPosition(int32_t) {
 } // ambient channels
 void ClearAmbientChannelMark(int32_t) {} // ambient channels
 int32_t g_PendingLoadSlot = 0;           // click dispatch
-bool LoadSlot(int32_t) {
-    return false;
-} // save files
-bool LoadFromPath(const char*) {
-    return false;
-} // save files
 bool LoadCustomMenu(int32_t) {
     return true;
 } // custom menu

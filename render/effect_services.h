@@ -33,8 +33,8 @@ void ClearAmbientChannelMark(int32_t channel);
 // ---- Saves and the rebuild ----
 // The slot that the load fade loads (also the script a fade jump records).
 extern int32_t g_PendingLoadSlot;
-bool LoadSlot(int32_t slot);
-bool LoadFromPath(const char* path);
+// LoadSlot, LoadFromPath: save/save_files.h.
+#include "save/save_files.h"
 // The flag pass of the scene skip: script/rebuild.h.
 #include "script/rebuild.h"
 

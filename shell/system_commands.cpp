@@ -9,6 +9,7 @@
 #include "platform/shell.h"
 #include "render/chara_layers.h"
 #include "render/layers.h"
+#include "save/save_files.h"
 #include "shell/explore.h"
 #include "shell/game_state.h"
 #include "shell/strings.h"
@@ -116,7 +117,11 @@ CommandResult Cmd_SetFullLogMode(const ScriptCommand& cmd) {
     return CMD_YIELD;
 }
 
+// The auto save records the position of the command before this one.
 CommandResult Cmd_AutoSave(const ScriptCommand&) {
+    --g_CommandCounter;
+    SaveToPath(AUTO_SAVE_FILE);
+    ++g_CommandCounter;
     return CMD_YIELD;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,17 +118,24 @@ bool Advanced() {
     return g_ResumeScript == 1 && g_ClickWait == 0 && g_MessageHistory[0].text[0] == '\0';
 }
 
+// The quick save of QSAVE goes into a "data" folder of a game folder of the test's own.
 class ClickTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ClockUseManual(true);
         ClockSetManual(NOW);
         ResetClickState();
+        oldFolder_ = PathsGameFolder();
+        std::filesystem::create_directory(dir_ / "data");
+        PathsSetGameFolder(dir_.path());
     }
     void TearDown() override {
         ResetClickState();
         ClockUseManual(false);
+        PathsSetGameFolder(oldFolder_);
     }
+    TempDir dir_;
+    std::string oldFolder_;
 };
 
 struct ClickCase {
@@ -318,6 +326,19 @@ TEST_F(ClickTest, MessageModesAsATable) {
              EXPECT_EQ(Slot(FX_SKIP_INDICATOR).kind, 1);
              EXPECT_EQ(Slot(FX_SKIP_INDICATOR).level, 255);
              EXPECT_EQ(g_ClickWait, 1);
+         }},
+        {"QSAVE that cannot be written: no notice, no quick-save marker",
+         [] {
+             WaitingMessage();
+             Slot(FX_QUICK_LOAD).kind = 1;
+             std::filesystem::remove_all(PathsGameFolder() + "/data");
+         },
+         740, 485,
+         [] {
+             EXPECT_EQ(g_QuickSaveExists, 0);
+             EXPECT_EQ(Slot(FX_SKIP_INDICATOR).kind, 0);
+             EXPECT_EQ(g_ClickWait, 1);
+             std::filesystem::create_directory(PathsGameFolder() + "/data");
          }},
         {"QLOAD without a quick save: ends there",
          [] {

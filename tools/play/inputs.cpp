@@ -75,6 +75,12 @@ bool ParsePlayInputs(const std::string& text, std::vector<PlayInput>* inputs, st
             in.key = KEY_CONTROL;
             ok = w.size() == 3 && (w[2] == "down" || w[2] == "up");
             in.kind = ok && w[2] == "down" ? PLAY_KEY_DOWN : PLAY_KEY_UP;
+        } else if (ok && (w[1] == "save" || w[1] == "load")) {
+            in.kind = w[1] == "save" ? PLAY_SAVE : PLAY_LOAD;
+            ok = w.size() == 3 && ParseInt(w[2], &in.slot);
+        } else if (ok && (w[1] == "qsave" || w[1] == "qload")) {
+            in.kind = w[1] == "qsave" ? PLAY_QSAVE : PLAY_QLOAD;
+            ok = w.size() == 2;
         } else if (ok && w[1] == "wheel") {
             in.kind = PLAY_WHEEL;
             ok = w.size() == 3 && ParseInt(w[2], &in.delta);

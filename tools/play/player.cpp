@@ -22,6 +22,7 @@
 #include "render/effects.h"
 #include "render/layers.h"
 #include "render/render_thread.h"
+#include "save/save_files.h"
 #include "screens/menu_records.h"
 #include "script/script.h"
 #include "shell/frame_loop.h"
@@ -137,6 +138,13 @@ void TraceNewBoxes() {
 }
 
 // A sound channel started or was stopped.
+void TraceSaveFile(bool save, const char* name, bool ok) {
+    if (s_Trace != nullptr) {
+        s_Trace->append(std::to_string(s_Frame) + (save ? " save" : " load") + " file=\"" + name +
+                        "\" ok=" + (ok ? "1" : "0") + "\n");
+    }
+}
+
 void TraceSound(bool start, const char* channel, int32_t entry, int32_t channels, int32_t volume) {
     if (s_Trace == nullptr) {
         return;
@@ -211,6 +219,18 @@ void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
         case PLAY_WHEEL:
             Inject(WEV_WHEEL, in.delta, 0, 0, 0);
             break;
+        case PLAY_SAVE:
+            SaveSlot(in.slot);
+            break;
+        case PLAY_LOAD:
+            StartSlotLoad(in.slot);
+            break;
+        case PLAY_QSAVE:
+            SaveToPath(QUICK_SAVE_FILE);
+            break;
+        case PLAY_QLOAD:
+            StartQuickLoad();
+            break;
         }
     }
 }
@@ -270,6 +290,7 @@ void ResetForRun(const PlayOptions& options) {
     }
     ClockUseManual(true);
     ClockSetManual(options.startTime);
+    ClockSetLocalTime(&options.localTime);
     MessageBoxRecord(true);
     MessageBoxClearRecorded();
     if (!options.lockFolder.empty()) {
@@ -283,6 +304,8 @@ void ResetForRun(const PlayOptions& options) {
 void EndRun() {
     g_CommandTraceHook = nullptr;
     g_SoundTraceHook = nullptr;
+    g_SaveFileHook = nullptr;
+    ClockSetLocalTime(nullptr);
     s_Trace = nullptr;
     s_Frame = -1;
     s_BoxesSeen = 0;
@@ -307,6 +330,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     s_TimeBarFlagsTraced = 0;
     g_CommandTraceHook = &TraceCommand;
     g_SoundTraceHook = &TraceSound;
+    g_SaveFileHook = &TraceSaveFile;
     AudioRecordNull(!options.wavPath.empty());
 
     PlayResult local;

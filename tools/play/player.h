@@ -4,6 +4,8 @@
 // the interpreter runs and chosen frames as PNG.
 #include <cstdint>
 #include <functional>
+
+#include "platform/clock.h"
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@ enum PlayInputKind {
     PLAY_KEY_DOWN,    // key (the engine's key table)
     PLAY_KEY_UP,      // key
     PLAY_WHEEL,       // delta (positive away from the player)
+    PLAY_SAVE,        // slot: SaveSlot
+    PLAY_LOAD,        // slot: the slot load's OK path (the load fade, then the load)
+    PLAY_QSAVE,       // the quick save
+    PLAY_QLOAD,       // the confirmed quick load
 };
 
 struct PlayInput {
@@ -22,6 +28,7 @@ struct PlayInput {
     int32_t y = 0;
     int32_t key = 0;
     int32_t delta = 0;
+    int32_t slot = 0;
 };
 
 struct PlayPng {
@@ -38,6 +45,8 @@ struct PlayOptions {
     uint32_t seed = 1;
     // Manual clock at the start of the run, in milliseconds.
     uint32_t startTime = 100000;
+    // The local time the run sees (the time stamped into slot saves).
+    LocalTime localTime = {2000, 1, 6, 1, 12, 0, 0, 0};
     // Folder of the single-instance lock files ("" leaves the default).
     std::string lockFolder;
     // Called after each frame has run and been composed (tests pace other threads with it).
@@ -57,7 +66,8 @@ struct PlayResult {
 int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result = nullptr);
 
 // Reads an input list: one input a line, "FRAME left X Y", "FRAME right X Y",
-// "FRAME keydown KEY", "FRAME keyup KEY", "FRAME ctrl down|up", "FRAME wheel DELTA";
+// "FRAME keydown KEY", "FRAME keyup KEY", "FRAME ctrl down|up", "FRAME wheel DELTA",
+// "FRAME save SLOT", "FRAME load SLOT", "FRAME qsave", "FRAME qload";
 // '#' starts a comment. KEY is a name (return, escape, space, pgup, pgdn, back, left, up,
 // right, down, ctrl, shift, f1..f4) or a number.
 bool ParsePlayInputs(const std::string& text, std::vector<PlayInput>* inputs, std::string* error);
