@@ -4,3 +4,7 @@
 bool SaveToPath(const char*) {
     return false;
 }
+
+bool ReadSaveTime(FILE*, int32_t) {
+    return true;
+}

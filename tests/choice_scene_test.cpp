@@ -13,15 +13,19 @@
 
 namespace {
 
-// Clicks that advance the scenes up to the first choice, its answer (row 1 or 2 of the
-// window), then clicks that answer the panel choices away from the timed choice's plates.
+// The frames the title menu stands before its first entry is clicked.
+constexpr int32_t TITLE_FRAMES = 30;
+
+// Clicks that pick the title's first entry and advance the scenes up to the first choice, its
+// answer (row 1 or 2 of the window), then clicks that answer the panel choices away from the
+// timed choice's plates.
 std::string Inputs(int32_t answerY) {
     std::string inputs;
-    for (int32_t f = 20; f <= 1200; f += 30) {
+    for (int32_t f = 20; f <= 1200 + TITLE_FRAMES; f += 30) {
         inputs += std::to_string(f) + " left 400 300\n";
     }
-    inputs += "1230 left 400 " + std::to_string(answerY) + "\n";
-    for (int32_t f = 1260; f < 1600; f += 15) {
+    inputs += std::to_string(1230 + TITLE_FRAMES) + " left 400 " + std::to_string(answerY) + "\n";
+    for (int32_t f = 1260 + TITLE_FRAMES; f < 1600 + TITLE_FRAMES; f += 15) {
         inputs += std::to_string(f) + ((f / 15) % 2 == 0 ? " left 400 190\n" : " left 400 270\n");
     }
     return inputs;
@@ -34,7 +38,7 @@ std::string PlayFromFirstChoice(int32_t answerY) {
         << error;
     PlayOptions options;
     options.gameDir = dir / "game";
-    options.frames = 1600;
+    options.frames = 1600 + TITLE_FRAMES;
     options.lockFolder = dir.path();
     EXPECT_TRUE(ParsePlayInputs(Inputs(answerY), &options.inputs, &error)) << error;
     std::string trace;

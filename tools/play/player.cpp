@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "input/click.h"
 #include "input/hover.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -23,6 +24,7 @@
 #include "render/layers.h"
 #include "render/render_thread.h"
 #include "screens/menu_records.h"
+#include "screens/menu_script.h"
 #include "script/script.h"
 #include "shell/frame_loop.h"
 #include "shell/game_state.h"
@@ -137,6 +139,13 @@ void TraceNewBoxes() {
 }
 
 // A sound channel started or was stopped.
+void TraceMenuSection(int32_t section) {
+    if (s_Trace != nullptr) {
+        s_Trace->append(std::to_string(s_Frame) + " menu section=" + std::to_string(section) +
+                        "\n");
+    }
+}
+
 void TraceSound(bool start, const char* channel, int32_t entry, int32_t channels, int32_t volume) {
     if (s_Trace == nullptr) {
         return;
@@ -261,6 +270,7 @@ void ResetForRun(const PlayOptions& options) {
     std::memset(g_LongCounters, 0, sizeof g_LongCounters);
     g_FrameEnabled = 1;
     g_RenderEnabled = 0;
+    g_ClickUnlockTime = 0;
     g_GameMode = MODE_BUSY;
     g_ScriptStep = &RunScriptCommand;
     g_SkipStep = &RunSkipCommand;
@@ -283,6 +293,7 @@ void ResetForRun(const PlayOptions& options) {
 void EndRun() {
     g_CommandTraceHook = nullptr;
     g_SoundTraceHook = nullptr;
+    g_MenuTraceHook = nullptr;
     s_Trace = nullptr;
     s_Frame = -1;
     s_BoxesSeen = 0;
@@ -307,6 +318,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     s_TimeBarFlagsTraced = 0;
     g_CommandTraceHook = &TraceCommand;
     g_SoundTraceHook = &TraceSound;
+    g_MenuTraceHook = &TraceMenuSection;
     AudioRecordNull(!options.wavPath.empty());
 
     PlayResult local;
