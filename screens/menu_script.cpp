@@ -10,7 +10,6 @@
 #include "archive/pictures.h"
 #include "platform/paths.h"
 #include "render/animation.h"
-#include "render/blend.h"
 #include "render/effects.h"
 #include "render/layers.h"
 #include "save/save_files.h"
@@ -764,8 +763,9 @@ void DrawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t red, int32
     first = std::max<int64_t>(first, 0);
     last = std::min<int64_t>(last, steps);
     auto point = [&](int64_t k) {
-        // The nearest minor coordinate to the exact line (products fit: |k|, |minor| < 2^33).
-        const __int128 num = static_cast<__int128>(2 * k) * absMinor + steps;
+        // Bresenham's minor coordinate: the nearest to the exact line, halves toward the start
+        // (the product needs more than 64 bits: |k| and |minor| reach 2^33).
+        const __int128 num = static_cast<__int128>(2 * k) * absMinor + steps - 1;
         const int64_t offset = steps == 0 ? 0 : static_cast<int64_t>(num / (2 * steps));
         const int64_t major = major1 + majorSign * k;
         const int64_t minor = minor1 + minorSign * offset;
@@ -855,7 +855,7 @@ bool RestoreObjectRect(int32_t index) {
                      PixelOffset(static_cast<int32_t>(o->x + c0), static_cast<int32_t>(o->y + r));
         const uint8_t* s = g_SystemImage + PixelOffset(static_cast<int32_t>(o->sourceX + c0),
                                                        static_cast<int32_t>(o->sourceY + r));
-        BlendAlpha(d, s, static_cast<int32_t>(c1 - c0), 255);
+        std::memcpy(d, s, static_cast<size_t>(c1 - c0) * 3); // at full opacity: a copy
     }
     return true;
 }
