@@ -1,6 +1,6 @@
 // Menu, setup and system commands. The scene title, the menus and the shell commands are
-// built; the commands of the other screens are consumed and return the result they give when their
-// subsystem has nothing to do.
+// built; the commands of the other screens are consumed and return the result they give when
+// their subsystem has nothing to do.
 #include "shell/system_commands.h"
 
 #include <cstring>

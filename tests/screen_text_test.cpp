@@ -9,6 +9,7 @@
 #include "archive/formats.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "render/chara_layers.h"
 #include "screens/screen_text.h"
 #include "shell/game_state.h"
 #include "tests/support/temp_dir.h"
@@ -182,6 +183,35 @@ TEST_F(ScreenTextTest, SectionsAreFoundByNumberAndAMissingFileIsTheOpenFailure) 
     ASSERT_EQ(MessageBoxRecorded().size(), 1u);
     EXPECT_EQ(MessageBoxRecorded()[0].text, "エラーコード[0x17854606]");
     EXPECT_EQ(MessageBoxRecorded()[0].caption, "ファイルが存在しません。");
+}
+
+TEST_F(ScreenTextTest, TheFaceTimingIsTheQuotedListOfItsSection) {
+    std::string list;
+    for (int i = 0; i < 70; ++i) {
+        list += std::to_string(i * 3) + (i == 31 ? "\",\n \"" : i < 69 ? "," : "");
+    }
+    WriteSections({"%T(\"9\");$", "%FaceTiming(\"" + list + "\");%T(\"5\");$", "%T(\"300,7\");$"});
+    ASSERT_TRUE(CreateCharaLayers());
+    std::memset(g_CharaLayerTiming, 0xEE, sizeof g_CharaLayerTiming);
+    ASSERT_TRUE(LoadCharaTiming(1, 2));
+    EXPECT_EQ(g_CharaTimingSection[2], 1);
+    for (int i = 0; i < CHARA_TIMING_VALUES; ++i) {
+        EXPECT_EQ(g_CharaLayerTiming[2][i], i * 3) << i;
+    }
+    EXPECT_EQ(g_CharaLayerTiming[1][0], 0xEE) << "the other layers keep theirs";
+    // A short list leaves the rest of the row 0; a section the file lacks reads as none.
+    ASSERT_TRUE(LoadCharaTiming(2, 0));
+    EXPECT_EQ(g_CharaLayerTiming[0][1], 7);
+    EXPECT_EQ(g_CharaLayerTiming[0][2], 0);
+    ASSERT_TRUE(LoadCharaTiming(7, 1));
+    EXPECT_EQ(g_CharaLayerTiming[1][0], 0);
+    // A missing file is the archive-open failure.
+    std::remove((dir_ / SCREEN_FILE_NAME).c_str());
+    EXPECT_FALSE(LoadCharaTiming(1, 0));
+    EXPECT_EQ(g_QuitRequest, 1);
+    ASSERT_EQ(MessageBoxRecorded().size(), 1u);
+    EXPECT_EQ(MessageBoxRecorded()[0].caption, "ファイルが存在しません。");
+    DestroyCharaLayers();
 }
 
 TEST(ReadMenuCommand, ReadsTheLenientFormOfBlocks) {
