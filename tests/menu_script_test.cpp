@@ -559,7 +559,6 @@ TEST_F(LoadMenuTest, LoadEntriesShowTheSaveTitleOrDashesInTheirBandOnly) {
               "\x81\x7c\x81\x7c\x81\x7c\x81\x7c\x81\x7c\x81\x7c\x81\x7c\x81\x7c\x81\x7c");
     const std::vector<uint8_t> title = Label("ABC");
     constexpr size_t ROW = 880 * 3;
-    constexpr size_t BAND = 32 * ROW;
     const struct {
         const char* what;
         int slot;
@@ -572,27 +571,41 @@ TEST_F(LoadMenuTest, LoadEntriesShowTheSaveTitleOrDashesInTheirBandOnly) {
         {"slot 14, outside 0 to 13", 14, 0, false},
         {"band past the mask", 3, 47, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::memset(g_OverlayMask, 0x77, g_WideLayerBytes);
-        g_MenuItems[c.item] = {};
-        Run("%SetLoadMenu(40,60," + std::to_string(c.slot) + "," + std::to_string(c.item) + ");$");
-        EXPECT_EQ(
-            Words(g_MenuItems[c.item]),
-            (std::vector<int32_t>{40, 60, 435, 20, 0, 0, 400, 0, 1, c.slot, 0, c.saved ? 1 : 0}));
-        const std::vector<uint8_t>& label = c.saved ? title : dashes;
-        const size_t at = static_cast<size_t>(c.item) * BAND;
-        for (size_t i = 0; i < g_WideLayerBytes; ++i) {
-            const bool inBand = i >= at && i < at + BAND;
-            const uint8_t want = inBand ? label[i - at] : 0x77;
-            ASSERT_EQ(g_OverlayMask[i], want) << "byte " << i;
+    // The 640 x 480 layout has bands of 24 rows and entries 288 wide (its width is all the
+    // reader asks of the layout here).
+    const struct {
+        int32_t layerWidth;
+        size_t rows;
+        int32_t entryWidth;
+    } layouts[] = {{800, 32, 435}, {640, 24, 288}};
+    const int32_t savedWidth = g_LayerWidth;
+    for (const auto& layout : layouts) {
+        g_LayerWidth = layout.layerWidth;
+        const size_t band = layout.rows * ROW;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(layout.layerWidth));
+            std::memset(g_OverlayMask, 0x77, g_WideLayerBytes);
+            g_MenuItems[c.item] = {};
+            Run("%SetLoadMenu(40,60," + std::to_string(c.slot) + "," + std::to_string(c.item) +
+                ");$");
+            EXPECT_EQ(Words(g_MenuItems[c.item]),
+                      (std::vector<int32_t>{40, 60, layout.entryWidth, 20, 0, 0, 400, 0, 1, c.slot,
+                                            0, c.saved ? 1 : 0}));
+            const std::vector<uint8_t>& label = c.saved ? title : dashes;
+            const size_t at = static_cast<size_t>(c.item) * band;
+            for (size_t i = 0; i < g_WideLayerBytes; ++i) {
+                const bool inBand = i >= at && i < at + band;
+                const uint8_t want = inBand ? label[i - at] : 0x77;
+                ASSERT_EQ(g_OverlayMask[i], want) << "byte " << i;
+            }
+            EXPECT_TRUE(
+                std::all_of(g_TextImage, g_TextImage + 384, [](uint8_t b) { return b == 255; }));
         }
-        EXPECT_TRUE(
-            std::all_of(g_TextImage, g_TextImage + 384, [](uint8_t b) { return b == 255; }));
     }
+    g_LayerWidth = savedWidth;
     EXPECT_NE(title, dashes);
     EXPECT_TRUE(
-        std::any_of(dashes.begin(), dashes.begin() + BAND, [](uint8_t b) { return b != 0; }));
+        std::any_of(dashes.begin(), dashes.begin() + 24 * ROW, [](uint8_t b) { return b != 0; }));
 }
 
 TEST_F(MenuScriptTest, TheScriptsMenuCommandsOpenTheirSections) {
