@@ -17,6 +17,7 @@
 #include "tools/kit/archive_writer.h"
 #include "tools/kit/picture_codec.h"
 #include "tools/kit/save_file.h"
+#include "tools/kit/screen_file.h"
 #include "tools/kit/script_image.h"
 #include "tools/kit/settings_files.h"
 #include "tools/kit/system_ini.h"
@@ -381,6 +382,46 @@ void Dictionary() {
     }
 }
 
+// The screen file: the demo's own (section 1, its title) and texts that reach every command,
+// nested blocks and the edges of the tables. Choices: screen, text, section, slot, instant
+// effects, flag 1, bonus entry 0.
+void ScreenSeeds(const fs::path& demo) {
+    Seed("fuzz_screens", "demo.odn", ReadDemo(demo, "data06.odn") + Choices({1, 0, 2, 1, 0, 0, 1}));
+    const std::string texts[] = {
+        "%LoadFile(0,1);%SetMenu(1,2,3,4,5,6,7,8);%SetMenu_Flg(1,2,3,4,5,6,7,8,9);"
+        "%SetMenu_Cnt(1,2,3,4,5,6,7,8,9,10);%QuickLoadMenu(8);%SetValue(1,2,3,4,5,6,4,9,10);"
+        "%SetLoadMenu(10,20,3,11);%SetLoadMenu(10,20,99,47);%SetPageButton(1,2,3,4,5,6,7,12);"
+        "%SetExtraMenu(1,2,3,4,5,6,7,13,0,0);%SetExtraSPMenu(1,2,3,4,5,6,7,14,1,1);"
+        "%SetSysMenu(1,2,3,4,5,6,7,15,2,2);%Anime_SetFrame(1,2,3,4,5,6,7,8,9);"
+        "%SetFrame(1,2,3,4,5,6,7,31);%SetFile(1,2,31);%RollAnime(1,2,3,100,5,700,7,9,31);"
+        "%RollLink(0,1,2,3,4,31);%LinkExtraMenu(31,40,0,1000,1,2,3,4,5,6);"
+        "%LinkPopUp(30,1,2,3,4,5,6);%SelectAnime(1,2,3,4,5,6,7,8,0);"
+        "%SetAnimeParts(1,2,3,4,5,6,7,8,9,1);%SetRbutton(3);%SetSkip(0);"
+        "%SetObject(790,590,40,40,790,590,1);%SetObjectEx(1,2,3,4,5,6,2,7);"
+        "%WriteObject(4294967286,5,900,700,0,0,3);%LineSprite(0,0,799,479,255,0,0);"
+        "%LineSpriteEx(4294967295,100,2147483647,0,1,2,3);"
+        "%SetAnimeObject(1,2,3,4,5,6,2147483647,2147483647,1,4);"
+        "%SetTitleAnime(2,32,3,4,5,6);%ObjectFrame(1,2,3,4,5,6,7,8,9,31,2);"
+        "%SetMovieModeMenu(1,2,3,4,5,6,16,7);%SetSymtemMenu(1,2,3,4,5,6,17);"
+        "%SetMovieModeAutoMatic(2147483647,1,2,3,4,5,6,7,8,18);$",
+        "%IfFlag(1,0);%IfCounter(0,0,1);%IfOmake(0,0,0);%SetMenu(1,1,1,1,1,1,1,1);%else;"
+        "%SetObject(1,2,3,4,5,6,7);%endif;%endif;%else;%IfLCounter(0,1,0);%endif;%endif;"
+        "%IfLCounter(0,0,3);%IfFlag(1,1);%LineSprite(0,0,3,3,9,9,9);%endif();%endif;$",
+        "%IfFlag(1,0);%IfFlag(1,0);%IfFlag(1,0);%SetMenu(1,2,3,4,5,6,7,8);$%endif;",
+        "%" + std::string(300, 'N') +
+            "(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22);"
+            "%SetMenu(12345678901,2,3,4,5,6,7,8",
+    };
+    int n = 0;
+    for (const std::string& text : texts) {
+        for (uint8_t wide : {0, 1}) {
+            Seed("fuzz_screens", "text" + std::to_string(n) + "-" + std::to_string(wide),
+                 text + Choices({wide, 1, 1, 2, 0, 1, 1}));
+        }
+        ++n;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -400,6 +441,7 @@ int main(int argc, char** argv) {
     SaveSeeds();
     SoundSeeds(demo);
     SettingsSeeds(demo);
+    ScreenSeeds(demo);
     Dictionary();
     return s_Failures == 0 ? 0 : 1;
 }

@@ -15,3 +15,6 @@ void ClearAnimationSlots() {
 bool StepPartsAnimation(EffectSlot&, int32_t, uint8_t*, uint8_t*) {
     return true;
 }
+bool SetPartsAnimationFrame(int32_t, const int32_t*) {
+    return true;
+}

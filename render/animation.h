@@ -50,3 +50,6 @@ void ClearAnimationSlots();
 // One step of the parts animation of definition `slot` in its draw record, drawn into the
 // picture and mask buffers.
 bool StepPartsAnimation(EffectSlot& record, int32_t slot, uint8_t* picture, uint8_t* mask);
+// Fills a frame of parts-animation definition `definition` from the arguments of a
+// screen-description "Anime_SetFrame" command.
+bool SetPartsAnimationFrame(int32_t definition, const int32_t* args);

@@ -11,6 +11,7 @@
 #include "render/effect_kinds.h"
 #include "render/effects.h"
 #include "render/layers.h"
+#include "screens/screen_text.h"
 #include "shell/game_state.h"
 
 CharaFaceTiming g_CharaFaceTiming{};
@@ -351,7 +352,18 @@ bool LoadCharaTiming(int32_t section, int32_t layer) {
     }
     StateLockGuard lock(g_StateLock);
     g_CharaTimingSection[layer] = section;
-    return true;
+    std::vector<uint8_t> image;
+    if (!ReadScreenFile(&image)) {
+        return false;
+    }
+    // The waits are the quoted list of the section's first command; a section the file does
+    // not hold, or a short list, leaves the rest of the row 0.
+    ScreenText text;
+    int32_t values[CHARA_TIMING_VALUES] = {};
+    const int32_t count = FindScreenSection(image, section, &text)
+                              ? ReadQuotedNumbers(text, values, CHARA_TIMING_VALUES)
+                              : 0;
+    return SetCharaTimingRow(layer, values, count);
 }
 
 bool SetCharaTimingRow(int32_t layer, const int32_t* values, int32_t count) {

@@ -2,11 +2,15 @@
 // MenuObject records 0 to 5 as answer plates, time bar and marker.
 #include "screens/menu_records.h"
 
+#include <algorithm>
 #include <cstring>
 
-uint8_t g_MenuObjectsVisible = 0;
+#include "render/interface_layers.h"
+
 MenuItem g_MenuItems[MENU_ITEM_RECORDS];
 MenuObject g_MenuObjects[MENU_OBJECT_COUNT];
+MenuObject g_ObjectSlides[MENU_OBJECT_COUNT];
+int32_t g_TitleAnimations[TITLE_ANIMATION_RECORDS][TITLE_RECORD_WORDS];
 RollAnimation g_RollAnimations[ROLL_ANIMATION_COUNT];
 MenuLink g_MenuLinks[MENU_LINK_RECORDS];
 
@@ -16,6 +20,20 @@ void ClearMenuTables() {
     ClearMenuObjects();
     std::memset(g_RollAnimations, 0, sizeof g_RollAnimations);
     std::memset(g_MenuLinks, 0, sizeof g_MenuLinks);
+    std::memset(g_ObjectSlides, 0, sizeof g_ObjectSlides);
+}
+
+static_assert(MENU_ITEM_COUNT == MENU_ITEM_RECORDS && MENU_OBJECT_TABLE_SIZE == MENU_OBJECT_COUNT &&
+                  MENU_LINK_COUNT == MENU_LINK_RECORDS &&
+                  TITLE_ANIMATION_COUNT == TITLE_ANIMATION_RECORDS &&
+                  TITLE_ANIMATION_WORDS == TITLE_RECORD_WORDS,
+              "the compositor's views and the menu tables have the same shapes");
+
+void BindMenuTableViews() {
+    g_MenuTableViews = {reinterpret_cast<MenuRecordWords*>(g_MenuItems),
+                        reinterpret_cast<MenuRecordWords*>(g_MenuObjects),
+                        reinterpret_cast<MenuRecordWords*>(g_ObjectSlides),
+                        reinterpret_cast<MenuRecordWords*>(g_MenuLinks), &g_TitleAnimations[0][0]};
 }
 
 void ClearMenuObjects() {
@@ -26,8 +44,10 @@ void ClearMenuItems() {
     std::memset(g_MenuItems, 0, sizeof g_MenuItems);
 }
 
-bool MenuObjectAnimationsDone(int32_t) {
-    return false;
+bool MenuObjectAnimationsDone(int32_t count) {
+    const int32_t n = std::clamp(count, 0, MENU_OBJECT_COUNT);
+    return std::all_of(g_MenuObjects, g_MenuObjects + n,
+                       [](const MenuObject& o) { return o.kind == 1; });
 }
 
 const int32_t* MenuObjectWords(int32_t index) {

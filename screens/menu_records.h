@@ -1,10 +1,14 @@
 #pragma once
 // The clickable entries and drawn parts of the screens built from the screen description:
-// MenuItem, MenuObject, RollAnimation and MenuLink, each a table of 12-int32 records.
+// MenuItem, MenuObject (with the slide-in state ObjectSlide), RollAnimation and MenuLink, each
+// a table of 12-int32 records, and the title animations.
 #include <cstdint>
 
-// 1 while the menu objects are drawn.
-extern uint8_t g_MenuObjectsVisible;
+#include "render/effects.h"
+
+// 1 while the menu objects are drawn: the kind of the menu-parts record, which the compositor
+// of the menu modes tests and the mode changes clear.
+inline int32_t& g_MenuObjectsVisible = g_EffectSlots[FX_PARTS_FADE].kind;
 
 constexpr int MENU_WORDS = 12;
 using MenuWords = int32_t[MENU_WORDS];
@@ -90,8 +94,20 @@ constexpr int RIGHT_CLICK_ITEM = 31;
 constexpr int CHOICE_TIME_BAR = 4;
 constexpr int CHOICE_MARKER = 5;
 
+// Title animations: a header of 9 words (frame count, wait ticks, state, tick, frame, cell
+// count, cell counter, cell step, a word of the script's own) and 32 frames of 9 words (ticks,
+// x, y, width, height, source x, source y, x step, y step).
+constexpr int TITLE_ANIMATION_RECORDS = 3;
+constexpr int TITLE_FRAME_COUNT = 32;
+constexpr int TITLE_HEADER_WORDS = 9;
+constexpr int TITLE_FRAME_WORDS = 9;
+constexpr int TITLE_RECORD_WORDS = TITLE_HEADER_WORDS + TITLE_FRAME_COUNT * TITLE_FRAME_WORDS;
+
 extern MenuItem g_MenuItems[MENU_ITEM_RECORDS];
 extern MenuObject g_MenuObjects[MENU_OBJECT_COUNT];
+// One per MenuObject: the moving start state of its slide-in (value: delay, last: speed).
+extern MenuObject g_ObjectSlides[MENU_OBJECT_COUNT];
+extern int32_t g_TitleAnimations[TITLE_ANIMATION_RECORDS][TITLE_RECORD_WORDS];
 extern RollAnimation g_RollAnimations[ROLL_ANIMATION_COUNT];
 extern MenuLink g_MenuLinks[MENU_LINK_RECORDS];
 // The script a right click in the menu modes starts, and whether one is set: the value and
@@ -105,7 +121,10 @@ void ClearMenuTables();
 void ClearMenuObjects();
 // Empties the MenuItem table only.
 void ClearMenuItems();
-// True when each of the first `count` menu objects has finished its animation.
+// Points the compositor's menu views at these tables.
+void BindMenuTableViews();
+// True when each of the first `count` menu objects (at most the table) has finished its
+// animation: its kind is 1, a plain part.
 bool MenuObjectAnimationsDone(int32_t count);
 // The 12 words of MenuObject `index` (0..47), or null.
 const int32_t* MenuObjectWords(int32_t index);

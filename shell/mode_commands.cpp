@@ -1,12 +1,15 @@
-// Mode, window-fade text and page commands. The subsystems they drive are not built yet: each
-// command is consumed and returns the result it gives when its subsystem has nothing to do.
+// Mode, window-fade text and page commands. "SetMode" and "MoveAll" are built; the others are
+// consumed and return the result they give when their subsystem has nothing to do.
 #include "shell/mode_commands.h"
+
+#include <cstring>
 
 #include "input/click_dispatch.h"
 #include "input/keyboard.h"
 #include "platform/clock.h"
 #include "render/effects.h"
 #include "save/settings.h"
+#include "screens/menu_records.h"
 #include "script/script.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
@@ -21,13 +24,44 @@ CommandResult Cmd_EraseButton(const ScriptCommand&) {
     return CMD_CONTINUE;
 }
 
-// Switches the game mode. The records and waits of the modes' screens come with the screens.
+// Switches the game mode: the click-wait icon goes, and the menu modes wait for their pick
+// with their tables set up.
 CommandResult Cmd_SetMode(const ScriptCommand& cmd) {
     StateLockGuard lock(g_StateLock);
-    g_GameMode = cmd.ints[0];
-    if (cmd.ints[0] == MODE_REPLAY || cmd.ints[0] == MODE_MESSAGE_PLAIN) {
+    const int32_t mode = cmd.ints[0];
+    g_GameMode = mode;
+    EffectSlot& icon = g_EffectSlots[FX_HIGHLIGHT];
+    if (mode == MODE_MESSAGE) {
+        std::memset(g_RollAnimations, 0, sizeof g_RollAnimations);
+    }
+    StoreField(icon.kind, 0);
+    switch (mode) {
+    case MODE_REPLAY:
+    case MODE_MESSAGE_PLAIN:
         g_SkipMode = 0;
         return CMD_YIELD;
+    case MODE_MENU:
+    case MODE_MENU_ALT:
+    case MODE_FLAG_MENU:
+    case MODE_COUNTER_MENU:
+    case MODE_FLAG_MENU_ALT:
+        g_ResumeScript = 0;
+        break;
+    case MODE_GALLERY_MENU:
+        icon.id = -1;
+        g_ChoiceCursor = -1;
+        g_ResumeScript = 0;
+        g_MenuObjectsVisible = 1;
+        break;
+    case MODE_MENU_FADE:
+        g_MenuObjectsVisible = 1;
+        break;
+    case MODE_ICON_MENU_CHOSEN:
+        ClearMenuItems();
+        ClearMenuObjects();
+        break;
+    default:
+        break;
     }
     return CMD_CONTINUE;
 }

@@ -1,15 +1,21 @@
-// Menu, setup and system commands. The scene title and the shell commands are built; the
-// commands of the menus and screens are consumed and return the result they give when their
-// subsystem has nothing to do.
+// Menu, setup and system commands. The scene title, the menus and the shell commands are
+// built; the commands of the other screens are consumed and return the result they give when
+// their subsystem has nothing to do.
 #include "shell/system_commands.h"
+
+#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/codec.h"
 #include "platform/paths.h"
+#include "platform/random.h"
 #include "platform/shell.h"
 #include "render/chara_layers.h"
+#include "render/effects.h"
 #include "render/layers.h"
 #include "save/save_files.h"
+#include "screens/menu_records.h"
+#include "screens/menu_script.h"
 #include "shell/explore.h"
 #include "shell/game_state.h"
 #include "shell/strings.h"
@@ -23,15 +29,48 @@ CommandResult Cmd_SetTitle(const ScriptCommand& cmd) {
     return CMD_CONTINUE;
 }
 
-CommandResult Cmd_SetMenu(const ScriptCommand&) {
+// What a menu command does before its section is read: in the temporary-movie mode the
+// entries and every object but the first are cleared, elsewhere the click-wait icon goes.
+static void PrepareMenu() {
+    StateLockGuard lock(g_StateLock);
+    if (g_GameMode == MODE_TEMP_MOVIE) {
+        ClearMenuItems();
+        std::memset(g_MenuObjects + 1, 0, sizeof g_MenuObjects - sizeof g_MenuObjects[0]);
+    } else {
+        StoreField(g_EffectSlots[FX_HIGHLIGHT].kind, 0);
+    }
+}
+
+static void OpenMenuSection(int32_t remembered, int32_t section) {
+    StateLockGuard lock(g_StateLock);
+    g_MenuSection = remembered;
+    g_EffectSlots[FX_PARTS_FADE].id = remembered;
+    LoadMenuScript(section, 0);
+}
+
+// Opens the menu of a section of the screen description.
+CommandResult Cmd_SetMenu(const ScriptCommand& cmd) {
+    PrepareMenu();
+    OpenMenuSection(cmd.ints[0], cmd.ints[0]);
     return CMD_YIELD;
 }
 
 CommandResult Cmd_ResetMenu(const ScriptCommand&) {
+    StateLockGuard lock(g_StateLock);
+    StoreField(g_EffectSlots[FX_HIGHLIGHT].kind, 0);
+    ClearMenuItems();
+    ClearMenuObjects();
     return CMD_CONTINUE;
 }
 
-CommandResult Cmd_SetRandMenu(const ScriptCommand&) {
+// One section of first..last at random (last only when the draw is 32767); the first is the
+// one remembered for a load.
+CommandResult Cmd_SetRandMenu(const ScriptCommand& cmd) {
+    PrepareMenu();
+    const int64_t first = cmd.ints[0];
+    const int64_t last = cmd.ints[1];
+    const int64_t pick = first + static_cast<int64_t>(Rand()) * (last - first) / RAND_MAXIMUM;
+    OpenMenuSection(cmd.ints[0], static_cast<int32_t>(pick));
     return CMD_YIELD;
 }
 

@@ -15,8 +15,9 @@
 
 namespace {
 
-// Plays the demo for `frames` frames with a click every 30 frames from `firstClick` (none
-// when it is negative) while a render thread composes beside the player.
+// Plays the demo for `frames` frames with a click every 30 frames from `firstClick` (when it is
+// negative, only the click at frame 30 that picks the title's first entry) while a render
+// thread composes beside the player.
 void PlayDemoBesideTheRenderThread(int32_t frames, int32_t firstClick) {
     TempDir dir;
     std::string error;
@@ -29,6 +30,9 @@ void PlayDemoBesideTheRenderThread(int32_t frames, int32_t firstClick) {
     std::string inputs;
     for (int32_t f = firstClick; firstClick >= 0 && f < frames; f += 30) {
         inputs += std::to_string(f) + " left 400 300\n";
+    }
+    if (firstClick < 0) {
+        inputs = "30 left 400 300\n";
     }
     ASSERT_TRUE(ParsePlayInputs(inputs, &options.inputs, &error)) << error;
 

@@ -41,10 +41,12 @@ TEST(SoundPlayTest, TheDemoIsHeardAndFallsSilentAfterTheFade) {
     TempDir dir;
     PlayOptions options;
     options.gameDir = BuildDemo(dir);
-    options.frames = 520;
+    // The click at frame 30 picks the title's first entry: the story runs from then on.
+    options.frames = 560;
     options.lockFolder = dir.path();
     options.wavPath = dir / "demo.wav";
-    for (int f = 330; f <= 500; f += 20) {
+    options.inputs.push_back({30, PLAY_LEFT_CLICK, 400, 300});
+    for (int f = 360; f <= 540; f += 20) {
         options.inputs.push_back({f, PLAY_LEFT_CLICK, 400, 300});
     }
     std::string trace;
@@ -85,8 +87,9 @@ TEST(SoundPlayTest, SdlDiskOutputRecordsWhatIsHeard) {
     TempDir dir;
     PlayOptions options;
     options.gameDir = BuildDemo(dir);
-    options.frames = 60; // real time on a device: two seconds
+    options.frames = 90; // real time on a device: three seconds, two after the title
     options.lockFolder = dir.path();
+    options.inputs.push_back({30, PLAY_LEFT_CLICK, 400, 300}); // the title's first entry
     const std::string out = dir / "disk.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);

@@ -7,6 +7,7 @@
 #include "tools/kit/demo_pictures.h"
 #include "tools/kit/demo_sounds.h"
 #include "tools/kit/name_list.h"
+#include "tools/kit/screen_file.h"
 #include "tools/kit/script_image.h"
 #include "tools/kit/system_ini.h"
 
@@ -57,6 +58,13 @@ bool KitBuildDemo(const std::string& sourceDir, const std::string& outDir, std::
             *error = std::string(s.source) + ": " + *error;
             return false;
         }
+    }
+
+    // The screen description: the title menu and the character timings.
+    if (!ReadText(src / "screens.txt", &text, error) ||
+        !KitWriteScreenFile((out / "data06.odn").string(), text, error)) {
+        *error = "screens.txt: " + *error;
+        return false;
     }
 
     // The character name list, when the demo has one.

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "input/click.h"
 #include "input/hover.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
@@ -24,6 +25,7 @@
 #include "render/render_thread.h"
 #include "save/save_files.h"
 #include "screens/menu_records.h"
+#include "screens/menu_script.h"
 #include "script/script.h"
 #include "shell/frame_loop.h"
 #include "shell/game_state.h"
@@ -142,6 +144,13 @@ void TraceSaveFile(bool save, const char* name, bool ok) {
     if (s_Trace != nullptr) {
         s_Trace->append(std::to_string(s_Frame) + (save ? " save" : " load") + " file=\"" + name +
                         "\" ok=" + (ok ? "1" : "0") + "\n");
+    }
+}
+
+void TraceMenuSection(int32_t section) {
+    if (s_Trace != nullptr) {
+        s_Trace->append(std::to_string(s_Frame) + " menu section=" + std::to_string(section) +
+                        "\n");
     }
 }
 
@@ -281,6 +290,7 @@ void ResetForRun(const PlayOptions& options) {
     std::memset(g_LongCounters, 0, sizeof g_LongCounters);
     g_FrameEnabled = 1;
     g_RenderEnabled = 0;
+    g_ClickUnlockTime = 0;
     g_GameMode = MODE_BUSY;
     g_ScriptStep = &RunScriptCommand;
     g_SkipStep = &RunSkipCommand;
@@ -306,6 +316,7 @@ void EndRun() {
     g_SoundTraceHook = nullptr;
     g_SaveFileHook = nullptr;
     ClockSetLocalTime(nullptr);
+    g_MenuTraceHook = nullptr;
     s_Trace = nullptr;
     s_Frame = -1;
     s_BoxesSeen = 0;
@@ -331,6 +342,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     g_CommandTraceHook = &TraceCommand;
     g_SoundTraceHook = &TraceSound;
     g_SaveFileHook = &TraceSaveFile;
+    g_MenuTraceHook = &TraceMenuSection;
     AudioRecordNull(!options.wavPath.empty());
 
     PlayResult local;
