@@ -2,6 +2,7 @@
 // The message-window layout records: the window pictures, the buttons, the wait icon, the text
 // and name positions, the side menu and the window parts. The click and hover handlers and
 // the compositor read them; the layout commands fill them.
+#include <cstddef>
 #include <cstdint>
 
 struct WindowButton {
@@ -55,6 +56,8 @@ extern WindowButton g_WindowButtons[WINDOW_BUTTON_COUNT];
 // layout makes them.
 extern uint8_t* g_WindowImage;
 extern uint8_t* g_WindowMask;
+// The size of each of the two, 0 while they do not exist.
+extern size_t g_WindowPictureBytes;
 
 // Inclusive hit test: the rectangle (x, y, w, h) holds x..x+w and y..y+h.
 constexpr bool RectHolds(int32_t x, int32_t y, int32_t w, int32_t h, int32_t px, int32_t py) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "archive/pictures.h"
+#include "input/window_buttons.h"
 #include "render/chara_layers.h"
 #include "render/compose.h"
 #include "render/effects.h"
@@ -137,6 +138,9 @@ size_t KnownBufferBytes(const uint8_t* buffer) {
     }
     if (buffer == g_OverlayPictureImage || buffer == g_OverlayPictureMask) {
         return g_OverlayPictureBytes;
+    }
+    if (buffer == g_WindowImage || buffer == g_WindowMask) {
+        return g_WindowPictureBytes;
     }
     return buffer == s_BorrowedBuffer ? s_BorrowedBytes : 0;
 }

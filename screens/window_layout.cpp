@@ -59,6 +59,7 @@ bool EnsureCustomWindowPictures() {
         s_WindowMask.assign(CUSTOM_WINDOW_BYTES, 0);
         g_WindowImage = s_WindowImage.data();
         g_WindowMask = s_WindowMask.data();
+        g_WindowPictureBytes = CUSTOM_WINDOW_BYTES;
     }
     return true;
 }
