@@ -10,3 +10,9 @@ bool DrawFullLog() {
 bool ClickFullLog(int32_t, int32_t) {
     return false;
 }
+bool HoverFullLog(int32_t, int32_t) {
+    return true;
+}
+bool CloseFullLog() {
+    return false;
+}
