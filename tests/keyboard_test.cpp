@@ -19,7 +19,10 @@
 #include "script/script.h"
 #include "shell/game_state.h"
 #include "shell/window_proc.h"
+#include "tests/play_fixture.h"
 #include "text/message_records.h"
+#include "tools/kit/demo.h"
+#include "tools/play/player.h"
 
 namespace {
 
@@ -483,6 +486,43 @@ TEST_F(KeyboardTest, KeysActPerModeFrameByFrame) {
         c.check();
         HoldOnly('.');
     }
+}
+
+} // namespace
+
+namespace {
+
+// The demo up to its first choice, then the pointer over the first answer row, Down, and Enter:
+// the cursor warps the pointer to the second row, the hover follows it, and Enter takes it.
+TEST(KeyboardPlay, TheDemosFirstChoiceIsAnsweredByTheKeyboardCursor) {
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", &error))
+        << error;
+    std::string inputs;
+    for (int32_t f = 20; f <= 1200; f += 30) {
+        inputs += std::to_string(f) + " left 400 300\n";
+    }
+    inputs += "1209 move 400 505\n"
+              "1210 keydown down\n"
+              "1212 keyup down\n"
+              "1214 keydown return\n"
+              "1216 keyup return\n";
+    PlayOptions options;
+    options.gameDir = dir / "game";
+    options.frames = 1240;
+    options.lockFolder = dir.path();
+    ASSERT_TRUE(ParsePlayInputs(inputs, &options.inputs, &error)) << error;
+    std::string trace;
+    EXPECT_EQ(PlayGame(options, &trace), 0);
+    ASSERT_NE(trace.find("1207 choice mode=9 answers=2"), std::string::npos) << trace;
+    const std::string hover = " sound start kind=system1 entry=7";
+    EXPECT_NE(trace.find("1209" + hover), std::string::npos) << "the first row under the pointer";
+    EXPECT_NE(trace.find("1210 warp 264 534\n"), std::string::npos);
+    EXPECT_NE(trace.find("1210" + hover), std::string::npos) << "the second row under the cursor";
+    EXPECT_EQ(trace.find(" warp ", trace.find("1210 warp 264 534\n") + 10), std::string::npos)
+        << "a held Down moves once";
+    EXPECT_NE(trace.find("message index=10 text=\"左の道を選んだ。\""), std::string::npos);
 }
 
 } // namespace
