@@ -330,18 +330,8 @@ void ClickPictureMessage(int32_t x, int32_t y) {
 
 // ---- Waits ----
 
-// Counts g_ClickWait down when it is positive; true when it has just reached 0.
-bool CountDown() {
-    const int32_t before = g_ClickWait;
-    if (before <= 0) {
-        return false;
-    }
-    g_ClickWait = before - 1;
-    return before == 1;
-}
-
 void ClickTextWaitMark() {
-    if (CountDown()) {
+    if (CountClickWaitDown()) {
         // The mode and the text record are read by the render thread.
         StateLockGuard lock(g_StateLock);
         HideHighlightStrip();
@@ -365,7 +355,7 @@ void ClickChoiceSlide() {
 }
 
 void ClickView() {
-    if (CountDown()) {
+    if (CountClickWaitDown()) {
         g_ResumeScript = 1;
         AdvanceView();
     }
@@ -376,21 +366,21 @@ void ClickClickWait() {
         CompleteEffectOnClick();
         return;
     }
-    if (CountDown()) {
+    if (CountClickWaitDown()) {
         g_ActiveEffect = ACTIVE_EFFECT_NONE;
         g_ResumeScript = 1;
     }
 }
 
 void ClickMovie() {
-    if (CountDown()) {
+    if (CountClickWaitDown()) {
         g_ResumeScript = 1;
         g_RenderEnabled = 1;
     }
 }
 
 void ClickTimedWait() {
-    if (!CountDown()) {
+    if (!CountClickWaitDown()) {
         return;
     }
     StateLockGuard lock(g_StateLock);
@@ -417,22 +407,6 @@ bool ChartExit(int32_t x, int32_t y) {
     return ClickChartExit(x, y, 0);
 }
 
-bool ClickScreen(int32_t mode, int32_t x, int32_t y) {
-    for (const ScreenClickEntry& entry : g_ScreenClickTable) {
-        if (entry.mode != mode) {
-            continue;
-        }
-        if (entry.underLock) {
-            StateLockGuard lock(g_StateLock);
-            entry.routine(x, y);
-        } else {
-            entry.routine(x, y);
-        }
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 ScreenClickEntry g_ScreenClickTable[SCREEN_CLICK_COUNT] = {
@@ -449,6 +423,36 @@ ScreenClickEntry g_ScreenClickTable[SCREEN_CLICK_COUNT] = {
     {MODE_RCHART, ClickRChart, true},
     {MODE_CONFIRM, ClickConfirmBox, false},
 };
+
+bool CountClickWaitDown() {
+    const int32_t before = g_ClickWait;
+    if (before <= 0) {
+        return false;
+    }
+    g_ClickWait = before - 1;
+    return before == 1;
+}
+
+bool RunScreenRoutine(const ScreenClickEntry* table, int count, int32_t mode, int32_t x,
+                      int32_t y) {
+    for (int i = 0; i < count; ++i) {
+        const ScreenClickEntry& entry = table[i];
+        if (entry.mode != mode) {
+            continue;
+        }
+        if (entry.routine == nullptr) {
+            return true;
+        }
+        if (entry.underLock) {
+            StateLockGuard lock(g_StateLock);
+            entry.routine(x, y);
+        } else {
+            entry.routine(x, y);
+        }
+        return true;
+    }
+    return false;
+}
 
 bool IsChoiceReturnMode(int32_t mode) {
     return mode == MODE_CHOICE_2 || mode == MODE_CHOICE_3 || mode == MODE_CHOICE_4 ||
@@ -616,7 +620,7 @@ bool DispatchLeftClick(int32_t windowX, int32_t windowY) {
         ClickTimedWait();
         return false;
     default:
-        ClickScreen(mode, x, y);
+        RunScreenRoutine(g_ScreenClickTable, SCREEN_CLICK_COUNT, mode, x, y);
         return true;
     }
 }

@@ -33,6 +33,8 @@ bool DispatchLeftClick(int32_t windowX, int32_t windowY);
 bool AdvanceMessageOnClick();
 // The same for the picture-message modes (a 63-deep push whatever record 0 holds).
 bool AdvancePictureMessageOnClick();
+// Counts g_ClickWait down when it is positive; true when it has just reached 0.
+bool CountClickWaitDown();
 // Leaves the backlog: the text laid out again, the name plate restored, the mode restored.
 bool LeaveBacklog();
 
@@ -52,3 +54,7 @@ struct ScreenClickEntry {
 };
 constexpr int SCREEN_CLICK_COUNT = 12;
 extern ScreenClickEntry g_ScreenClickTable[SCREEN_CLICK_COUNT];
+// Runs the routine of `mode` in a table of screen routines (the clicks', the hover's, the
+// right click's), under g_StateLock where the entry says so; an entry without a routine does
+// nothing. False when the mode has no entry.
+bool RunScreenRoutine(const ScreenClickEntry* table, int count, int32_t mode, int32_t x, int32_t y);

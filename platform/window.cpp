@@ -29,6 +29,9 @@ std::array<std::atomic<bool>, KEY_COUNT> g_KeyDown{};
 std::array<std::atomic<bool>, 4> g_ButtonDown{};
 std::atomic<int> g_PointerX{0};
 std::atomic<int> g_PointerY{0};
+std::atomic<bool> g_Minimized{false};
+std::mutex g_WarpLock;
+std::vector<WindowPoint> g_Warps;
 // Sides of the doubled modifier keys, so that releasing one Ctrl while the other is held
 // leaves Ctrl down.
 enum ModifierSide { SIDE_LCTRL, SIDE_RCTRL, SIDE_LSHIFT, SIDE_RSHIFT, SIDE_LALT, SIDE_RALT };
@@ -327,6 +330,7 @@ void ApplyEvent(const WindowEvent& ev, int side) {
         g_PointerY.store(ev.y, std::memory_order_relaxed);
         break;
     case WEV_ACTIVATE:
+        g_Minimized.store(ev.b != 0, std::memory_order_relaxed);
         // Keys released while another window has the focus never report their release.
         if (ev.a == 0 || ev.b != 0) {
             WindowClearInputState();
@@ -549,6 +553,38 @@ void WindowClearInputState() {
     for (auto& side : g_SideDown) {
         side.store(false, std::memory_order_relaxed);
     }
+}
+
+bool WindowMinimized() {
+    if (g_SdlWindow != nullptr) {
+        return (SDL_GetWindowFlags(g_SdlWindow) & SDL_WINDOW_MINIMIZED) != 0;
+    }
+    return g_Minimized.load(std::memory_order_relaxed);
+}
+
+void WindowWarpPointer(int x, int y) {
+    g_PointerX.store(x, std::memory_order_relaxed);
+    g_PointerY.store(y, std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> guard(g_WarpLock);
+        g_Warps.push_back(WindowPoint{x, y});
+    }
+    if (g_SdlWindow == nullptr || WindowDummyDriver()) {
+        return;
+    }
+    int wx = x;
+    int wy = y;
+    if (SDL_Renderer* renderer = SDL_GetRenderer(g_SdlWindow); renderer != nullptr) {
+        SDL_RenderLogicalToWindow(renderer, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+    }
+    SDL_WarpMouseInWindow(g_SdlWindow, wx, wy);
+}
+
+std::vector<WindowPoint> WindowTakeWarps() {
+    std::lock_guard<std::mutex> guard(g_WarpLock);
+    std::vector<WindowPoint> taken;
+    taken.swap(g_Warps);
+    return taken;
 }
 
 void WindowSetIcon(const uint8_t* rgba, int w, int h) {

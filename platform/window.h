@@ -89,6 +89,19 @@ bool WindowKeyDown(int key);
 bool WindowButtonDown(int button);
 // Forget all pressed keys and buttons (focus loss, tests).
 void WindowClearInputState();
+// True while the window is minimized (the window system's flag; without a window, what the
+// last activation event said).
+bool WindowMinimized();
+
+// Moves the mouse pointer to window point (x, y) (the logical coordinates that the events
+// report). The pointer state takes the point at once; every warp is also recorded, with or
+// without a window, until WindowTakeWarps collects the record.
+void WindowWarpPointer(int x, int y);
+struct WindowPoint {
+    int x = 0;
+    int y = 0;
+};
+std::vector<WindowPoint> WindowTakeWarps();
 
 // Pictures are rows top-down, 4 bytes a pixel R, G, B, A; each side 1..256 pixels (other sizes
 // and a null picture are ignored). The window layer keeps a copy of each.

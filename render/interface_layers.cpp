@@ -367,8 +367,10 @@ void DrawWindowButtons(int32_t c) {
         DrawButton(b[WB_WINDOW_PART_0 + i], c);
     }
     if (KindOf(FX_HOVER) != 0) {
+        // The hover writes these without the lock.
         const EffectSlot& hover = Slot(FX_HOVER);
-        DrawSystemRect(hover.p0, hover.p1, hover.p4, hover.p5, hover.p2, hover.p3, c);
+        DrawSystemRect(LoadField(hover.p0), LoadField(hover.p1), LoadField(hover.p4),
+                       LoadField(hover.p5), LoadField(hover.p2), LoadField(hover.p3), c);
     }
     DrawQuickSaveNotice(c);
 }

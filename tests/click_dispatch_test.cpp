@@ -22,6 +22,7 @@
 #include "script/script.h"
 #include "shell/explore.h"
 #include "shell/game_state.h"
+#include "support/built_in_buttons.h"
 #include "support/temp_dir.h"
 #include "text/message_commands.h"
 #include "text/message_records.h"
@@ -70,19 +71,7 @@ void ResetClickState() {
 
 // The built-in window layout's buttons (800 x 600).
 void DefaultButtons() {
-    auto set = [](int record, int32_t x, int32_t y, int32_t w, int32_t h) {
-        g_WindowButtons[record] = {x, y, w, h, 0, 0, 0, 0, 1, 0, 0, 0};
-    };
-    set(WB_SAVE, 492, 574, 72, 20);
-    set(WB_LOAD, 569, 574, 72, 20);
-    set(WB_QSAVE, 735, 479, 64, 20);
-    set(WB_QLOAD, 735, 503, 64, 20);
-    set(WB_OPTION, 646, 574, 72, 20);
-    set(WB_ERASE, 768, 454, 24, 20);
-    set(WB_EXIT, 723, 574, 72, 20);
-    set(WB_VOICE, 743, 454, 24, 20);
-    set(WB_AUTO, 735, 527, 64, 20);
-    set(WB_SKIP, 735, 551, 64, 20);
+    SetBuiltInButtons();
 }
 
 // A message on screen that waits for its last click: window and typed bar shown.

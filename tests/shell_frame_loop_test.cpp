@@ -72,6 +72,8 @@ class FrameLoopTest : public ::testing::Test {
         g_InstantEffects = 0;
         g_ScriptNumber = 3;
         g_MessageIndex = 5;
+        // Scenario text: the only text that skip-read-only holds back from Ctrl's clicks.
+        SelectScriptImage(SCRIPT_IMAGE_SCENARIO);
         s_Results.clear();
         s_Steps = 0;
         s_SkipSteps = 0;
@@ -90,6 +92,7 @@ class FrameLoopTest : public ::testing::Test {
         g_WideBorder = 0.0f;
         g_ChoiceTimer = 0;
         g_MovieFlags = 0;
+        SelectScriptImage(SCRIPT_IMAGE_SYSTEM);
         WindowClearInputState();
         ResetGameState();
         ClockUseManual(false);
@@ -237,10 +240,12 @@ TEST_F(FrameLoopTest, CtrlPagesThroughReadTextOrAnyTextInAReplay) {
         s_Results = {CMD_CONTINUE, CMD_SKIP_STOP};
         RunFrame();
         EXPECT_EQ(s_SkipSteps, c.skipSteps);
-        // The script waits: held Ctrl clicks the page on.
+        // The script waits: held Ctrl clicks the page on, once in the keyboard poll and once
+        // in the frame driver.
         g_ResumeScript = 0;
+        s_Clicks.clear();
         RunFrame();
-        EXPECT_EQ(s_Clicks.size(), 1u);
+        EXPECT_EQ(s_Clicks.size(), 2u);
     }
 }
 

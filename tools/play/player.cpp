@@ -240,6 +240,9 @@ void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
         case PLAY_QLOAD:
             StartQuickLoad();
             break;
+        case PLAY_MOVE:
+            Inject(WEV_MOUSE_MOVE, 0, 0, in.x, in.y);
+            break;
         }
     }
 }
@@ -256,6 +259,16 @@ void PlacePointerForFirstFrame(const std::vector<PlayInput>& inputs) {
             }
             UpdateHover();
             return;
+        }
+    }
+}
+
+// The pointer moves the engine made during the frame.
+void TraceWarps() {
+    for (const WindowPoint& p : WindowTakeWarps()) {
+        if (s_Trace != nullptr) {
+            s_Trace->append(std::to_string(s_Frame) + " warp " + std::to_string(p.x) + " " +
+                            std::to_string(p.y) + "\n");
         }
     }
 }
@@ -295,6 +308,7 @@ void ResetForRun(const PlayOptions& options) {
     g_ScriptStep = &RunScriptCommand;
     g_SkipStep = &RunSkipCommand;
     WindowClearInputState();
+    WindowTakeWarps();
     WindowEvent ev;
     while (WindowPollEvent(&ev)) {
     }
@@ -377,6 +391,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
             TraceNewBoxes();
         }
         TraceNewBoxes();
+        TraceWarps();
         TraceNewMessage();
         TraceCharaRecords();
         TraceChoice();

@@ -19,6 +19,7 @@ enum PlayInputKind {
     PLAY_LOAD,        // slot: the slot load's OK path (the load fade, then the load)
     PLAY_QSAVE,       // the quick save
     PLAY_QLOAD,       // the confirmed quick load
+    PLAY_MOVE,        // x, y: the pointer moves there
 };
 
 struct PlayInput {
@@ -67,7 +68,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result 
 
 // Reads an input list: one input a line, "FRAME left X Y", "FRAME right X Y",
 // "FRAME keydown KEY", "FRAME keyup KEY", "FRAME ctrl down|up", "FRAME wheel DELTA",
-// "FRAME save SLOT", "FRAME load SLOT", "FRAME qsave", "FRAME qload";
+// "FRAME save SLOT", "FRAME load SLOT", "FRAME qsave", "FRAME qload", "FRAME move X Y";
 // '#' starts a comment. KEY is a name (return, escape, space, pgup, pgdn, back, left, up,
 // right, down, ctrl, shift, f1..f4) or a number.
 bool ParsePlayInputs(const std::string& text, std::vector<PlayInput>* inputs, std::string* error);
