@@ -21,7 +21,13 @@ int32_t g_PendingLoadSlot = 0;           // click dispatch
 bool LoadSlot(int32_t) {
     return false;
 } // save files
+bool SaveSlot(int32_t) {
+    return false;
+} // save files
 bool LoadFromPath(const char*) {
+    return false;
+} // save files
+bool StartQuickLoad() {
     return false;
 } // save files
 bool LoadCustomMenu(int32_t) {

@@ -35,7 +35,11 @@ void ClearAmbientChannelMark(int32_t channel);
 // The slot that the load fade loads (also the script a fade jump records).
 extern int32_t g_PendingLoadSlot;
 bool LoadSlot(int32_t slot);
+// Writes the game into slot file "data\\save%.2d.odn" (slot 0 to 13); false when it fails.
+bool SaveSlot(int32_t slot);
 bool LoadFromPath(const char* path);
+// Starts the quick load's fade when the quick save can be loaded; false otherwise.
+bool StartQuickLoad();
 // The flag pass of the scene skip: script/rebuild.h.
 #include "script/rebuild.h"
 

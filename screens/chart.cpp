@@ -10,3 +10,6 @@ bool ClickChartScreen(int32_t, int32_t, int32_t) {
 bool ClickChartExit(int32_t, int32_t, int32_t) {
     return false;
 }
+bool RedrawChartScreen() {
+    return true;
+}

@@ -6,11 +6,11 @@
 #include "platform/shell.h"
 #include "platform/volumes.h"
 #include "platform/window.h"
+#include "screens/confirm_box.h"
 #include "shell/game_state.h"
 #include "shell/strings.h"
 
 int32_t g_ButtonLabelIndex = 0;
-char g_BonusFolder[260];
 
 namespace {
 
@@ -70,9 +70,9 @@ bool OpenExplore(const char* folder) {
         path += relative;
         return ShellOpenPath(path);
     }
-    // No disc: remember the folder so that a retry can ask again with the same one. The
-    // question box itself belongs to the confirmation screen.
+    // No disc: ask whether to try again, and remember the folder for the retry.
     if (g_GameMode != MODE_CONFIRM) {
+        OpenConfirmBox(CONFIRM_BONUS_FOLDER, 0);
         RememberBonusFolder(folder);
     }
     return false;
@@ -86,10 +86,6 @@ void LeaveFullScreenForShell() {
     StateLockGuard lock(g_StateLock);
     WindowSetFullScreen(false);
     WindowShow(true);
-}
-
-void RememberBonusFolder(const char* folder) {
-    CopyStringBounded(g_BonusFolder, sizeof g_BonusFolder, folder);
 }
 
 bool SetTitleMenuItem(const char* /*text*/, int32_t value) {

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "render/effects.h"
 #include "save/settings.h"
+#include "screens/confirm_box.h"
 #include "script/script.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
@@ -41,6 +42,7 @@ CommandResult Cmd_SetCstMenuMode(const ScriptCommand&) {
 }
 
 CommandResult Cmd_SetQldDialog(const ScriptCommand&) {
+    OpenConfirmBox(CONFIRM_QUICK_LOAD, 0);
     return CMD_YIELD;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/shell.h"
 #include "render/chara_layers.h"
 #include "render/layers.h"
+#include "screens/confirm_box.h"
 #include "shell/explore.h"
 #include "shell/game_state.h"
 #include "shell/strings.h"
@@ -89,11 +90,17 @@ CommandResult Cmd_OpenExplore(const ScriptCommand& cmd) {
     return CMD_CONTINUE;
 }
 
-CommandResult Cmd_SetMenubar(const ScriptCommand&) {
+CommandResult Cmd_SetMenubar(const ScriptCommand& cmd) {
+    g_SaveMenuClosed = 1;
+    g_ButtonLabelIndex = cmd.ints[0];
+    SetConfirmSpecialFlag(Cp932ToUtf8(cmd.strings[0]) == "ＳＰＥＣＩＡＬ" ? 1 : 0);
     return CMD_CONTINUE;
 }
 
 CommandResult Cmd_EraseMenubar(const ScriptCommand&) {
+    g_SaveMenuClosed = 0;
+    g_ButtonLabelIndex = 1;
+    SetConfirmSpecialFlag(0);
     return CMD_CONTINUE;
 }
 

@@ -10,3 +10,9 @@ bool DrawFullLog() {
 bool ClickFullLog(int32_t, int32_t) {
     return false;
 }
+bool IsFullLogOn() {
+    return false;
+}
+bool OpenFullLog() {
+    return false;
+}
