@@ -314,6 +314,8 @@ void RetryBonusFolder() {
 
 void SaveSlotOfScreen() {
     StateLockGuard lock(g_StateLock);
+    // The save screen is drawn again under the answer; the save keeps its mode.
+    g_GameMode = g_DialogReturnMode;
     SaveIntoSlot(g_ConfirmArgument);
     g_ConfirmKind = CONFIRM_NONE;
     g_DialogReturnMode = 0;
@@ -327,6 +329,7 @@ void LoadSlotOfScreen() {
     ResetBacklogView();
     StoreField(Slot(FX_SKIP_INDICATOR).kind, 0);
     RestoreStrip();
+    g_GameMode = g_DialogReturnMode; // the load starts from the load screen's mode
     LoadFromSlot(g_ConfirmArgument);
     ClearSavedStrip();
     g_ConfirmKind = CONFIRM_NONE;
