@@ -29,9 +29,12 @@
 #include "sound/sound.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/trace_lines.h"
 #include "text/message_records.h"
 #include "tools/kit/archive_writer.h"
+#include "tools/kit/demo.h"
 #include "tools/kit/picture_codec.h"
+#include "tools/play/player.h"
 
 namespace {
 
@@ -470,6 +473,55 @@ TEST_F(ConfirmBoxSmallTest, TheBoxStaysInTheSmallFrame) {
     EXPECT_TRUE(Frame() == yes);
     EXPECT_TRUE(ClickConfirmBox(NoX(), ButtonY()));
     EXPECT_EQ(g_GameMode, MODE_MESSAGE);
+}
+
+// The demo through the headless player: the close asks and No goes back; the slot save's box
+// is answered OK; the exit command asks again and Yes ends the run.
+TEST(ConfirmBoxDemo, TheCloseAsksAndYesEndsTheGame) {
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", &error))
+        << error;
+    PlayOptions options;
+    options.gameDir = dir / "game";
+    options.frames = 200;
+    options.lockFolder = dir.path();
+    ASSERT_TRUE(ParsePlayInputs("20 close\n"
+                                "21 close # asks once\n"
+                                "30 left 450 315 # No\n"
+                                "40 answer ok\n"
+                                "40 command 40017 # save slot 0\n"
+                                "50 command 40049\n"
+                                "60 left 250 315 # Yes\n",
+                                &options.inputs, &error))
+        << error;
+    std::string trace;
+    PlayResult result;
+    EXPECT_EQ(PlayGame(options, &trace, &result), 0);
+    EXPECT_TRUE(result.quit);
+    EXPECT_EQ(result.framesRun, 61);
+    // The box's lines, the boxes and the end; the mode after No is whatever the script
+    // goes on to, but it is no longer the box.
+    std::vector<std::string> lines;
+    bool leftTheBox = false;
+    for (const std::string& line : TraceLines(trace)) {
+        if (line.find(" confirm ") != std::string::npos ||
+            line.find(" box ") != std::string::npos || line.rfind("end ", 0) == 0 ||
+            line.find(" mode 70") != std::string::npos) {
+            lines.push_back(line);
+        }
+        leftTheBox = leftTheBox || line.rfind("30 mode ", 0) == 0;
+    }
+    EXPECT_TRUE(leftTheBox) << trace;
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "20 confirm kind=2 arg=0",
+                         "20 mode 70",
+                         "40 box caption=\"確認\" text=\"セーブしますか？\"",
+                         "50 confirm kind=2 arg=0",
+                         "50 mode 70",
+                         "end frames=61 exit=0 quit=1",
+                     }))
+        << trace;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/msgbox.h"
 #include "platform/window.h"
 #include "tools/play/player.h"
 
@@ -75,6 +76,16 @@ bool ParsePlayInputs(const std::string& text, std::vector<PlayInput>* inputs, st
             in.key = KEY_CONTROL;
             ok = w.size() == 3 && (w[2] == "down" || w[2] == "up");
             in.kind = ok && w[2] == "down" ? PLAY_KEY_DOWN : PLAY_KEY_UP;
+        } else if (ok && w[1] == "command") {
+            in.kind = PLAY_COMMAND;
+            ok = w.size() == 3 && ParseInt(w[2], &in.key);
+        } else if (ok && w[1] == "close") {
+            in.kind = PLAY_CLOSE;
+            ok = w.size() == 2;
+        } else if (ok && w[1] == "answer") {
+            in.kind = PLAY_ANSWER;
+            ok = w.size() == 3 && (w[2] == "ok" || w[2] == "cancel");
+            in.key = ok && w[2] == "ok" ? MSGBOX_ANSWER_OK : MSGBOX_ANSWER_CANCEL;
         } else if (ok && w[1] == "wheel") {
             in.kind = PLAY_WHEEL;
             ok = w.size() == 3 && ParseInt(w[2], &in.delta);

@@ -22,6 +22,7 @@
 #include "render/effects.h"
 #include "render/layers.h"
 #include "render/render_thread.h"
+#include "screens/confirm_box.h"
 #include "screens/menu_records.h"
 #include "script/script.h"
 #include "shell/frame_loop.h"
@@ -124,6 +125,26 @@ void TraceChoice() {
     }
 }
 
+// The game mode as last traced: a line when it changes by a frame's end, and one for the
+// question of each confirmation box that opened.
+int32_t s_ModeTraced = 0;
+
+void TraceMode() {
+    const int32_t mode = g_GameMode;
+    if (mode == s_ModeTraced) {
+        return;
+    }
+    s_ModeTraced = mode;
+    if (s_Trace == nullptr) {
+        return;
+    }
+    if (mode == MODE_CONFIRM) {
+        s_Trace->append(std::to_string(s_Frame) + " confirm kind=" + std::to_string(g_ConfirmKind) +
+                        " arg=" + std::to_string(g_ConfirmArgument) + "\n");
+    }
+    s_Trace->append(std::to_string(s_Frame) + " mode " + std::to_string(mode) + "\n");
+}
+
 // Message boxes shown since the last call, in the order they came.
 void TraceNewBoxes() {
     const std::vector<RecordedMessageBox>& boxes = MessageBoxRecorded();
@@ -211,6 +232,15 @@ void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
         case PLAY_WHEEL:
             Inject(WEV_WHEEL, in.delta, 0, 0, 0);
             break;
+        case PLAY_COMMAND:
+            Inject(WEV_COMMAND, in.key, 0, 0, 0);
+            break;
+        case PLAY_CLOSE:
+            Inject(WEV_CLOSE, 0, 0, 0, 0);
+            break;
+        case PLAY_ANSWER:
+            MessageBoxQueueAnswer(in.key);
+            break;
         }
     }
 }
@@ -270,6 +300,7 @@ void ResetForRun(const PlayOptions& options) {
     }
     ClockUseManual(true);
     ClockSetManual(options.startTime);
+    MessageBoxRecord(false); // drops answers an earlier run left unused
     MessageBoxRecord(true);
     MessageBoxClearRecorded();
     if (!options.lockFolder.empty()) {
@@ -305,6 +336,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     std::memset(s_CharaTraced, 0, sizeof s_CharaTraced);
     s_ChoiceModeTraced = 0;
     s_TimeBarFlagsTraced = 0;
+    s_ModeTraced = g_GameMode;
     g_CommandTraceHook = &TraceCommand;
     g_SoundTraceHook = &TraceSound;
     AudioRecordNull(!options.wavPath.empty());
@@ -344,6 +376,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
         TraceNewMessage();
         TraceCharaRecords();
         TraceChoice();
+        TraceMode();
         r.framesRun = f + 1;
         // The render thread is off: every frame is composed here, once, after it ran (while
         // rendering is enabled, as the thread would), so what advances while composing

@@ -13,6 +13,9 @@ enum PlayInputKind {
     PLAY_KEY_DOWN,    // key (the engine's key table)
     PLAY_KEY_UP,      // key
     PLAY_WHEEL,       // delta (positive away from the player)
+    PLAY_COMMAND,     // key: a window command identifier, sent as the window would
+    PLAY_CLOSE,       // the window's close button
+    PLAY_ANSWER,      // key: the answer of the next message box (MSGBOX_ANSWER_OK or _CANCEL)
 };
 
 struct PlayInput {
@@ -57,7 +60,8 @@ struct PlayResult {
 int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result = nullptr);
 
 // Reads an input list: one input a line, "FRAME left X Y", "FRAME right X Y",
-// "FRAME keydown KEY", "FRAME keyup KEY", "FRAME ctrl down|up", "FRAME wheel DELTA";
+// "FRAME keydown KEY", "FRAME keyup KEY", "FRAME ctrl down|up", "FRAME wheel DELTA",
+// "FRAME command ID", "FRAME close", "FRAME answer ok|cancel";
 // '#' starts a comment. KEY is a name (return, escape, space, pgup, pgdn, back, left, up,
 // right, down, ctrl, shift, f1..f4) or a number.
 bool ParsePlayInputs(const std::string& text, std::vector<PlayInput>* inputs, std::string* error);
