@@ -27,12 +27,12 @@
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "sound/sound.h"
+#include "tests/play_fixture.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/trace_lines.h"
 #include "text/message_records.h"
 #include "tools/kit/archive_writer.h"
-#include "tools/kit/demo.h"
 #include "tools/kit/picture_codec.h"
 #include "tools/play/player.h"
 
@@ -480,12 +480,8 @@ TEST_F(ConfirmBoxSmallTest, TheBoxStaysInTheSmallFrame) {
 TEST(ConfirmBoxDemo, TheCloseAsksAndYesEndsTheGame) {
     TempDir dir;
     std::string error;
-    ASSERT_TRUE(KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", &error))
-        << error;
     PlayOptions options;
-    options.gameDir = dir / "game";
-    options.frames = 200;
-    options.lockFolder = dir.path();
+    ASSERT_TRUE(DemoOptions(dir, 200, &options, &error)) << error;
     ASSERT_TRUE(ParsePlayInputs("20 close\n"
                                 "21 close # asks once\n"
                                 "30 left 450 315 # No\n"
