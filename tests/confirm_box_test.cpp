@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "movie/texture_movie.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/volumes.h"
+#include "platform/window.h"
 #include "render/compose.h"
 #include "render/cpu.h"
 #include "render/effect_kinds.h"
@@ -393,6 +395,40 @@ TEST_F(ConfirmBoxTest, NoGivesBackTheModeTheStripAndTheChartsReturnMode) {
         for (int32_t word : g_SavedHighlightStrip) {
             EXPECT_EQ(word, 0);
         }
+    }
+}
+
+TEST_F(ConfirmBoxTest, AMovieStopsUnderTheBoxAndStaysStopped) {
+    g_GameMode = MODE_MOVIE;
+    g_MovieFlags = MOVIE_WAIT;
+    ASSERT_TRUE(OpenConfirmBox(CONFIRM_QUIT, 0));
+    EXPECT_EQ(g_MovieFlags, 0);
+    EXPECT_EQ(g_ConfirmStoppedMovie, 1);
+    EXPECT_TRUE(AnswerConfirmBoxNo());
+    EXPECT_EQ(g_GameMode, MODE_MOVIE);
+    EXPECT_EQ(g_MovieFlags, 0) << "No does not bring the movie back";
+}
+
+TEST_F(ConfirmBoxTest, TheKeysPutThePointerOnTheButtons) {
+    const struct {
+        int32_t which;
+        int x;
+        int y;
+    } keys[] = {{0, CONFIRM_YES_POINT_X, CONFIRM_POINT_Y},
+                {1, CONFIRM_NO_POINT_X, CONFIRM_POINT_Y}};
+    for (const auto& k : keys) {
+        WindowEvent ev;
+        while (WindowPollEvent(&ev)) {
+        }
+        MoveCursorToConfirmButton(k.which);
+        ASSERT_TRUE(WindowPollEvent(&ev));
+        EXPECT_EQ(ev.type, WEV_MOUSE_MOVE);
+        EXPECT_EQ(ev.x, k.x);
+        EXPECT_EQ(ev.y, k.y);
+        ASSERT_TRUE(OpenConfirmBox(CONFIRM_QUIT, 0));
+        HoverConfirmBox(ev.x, ev.y);
+        EXPECT_EQ(g_ConfirmHover, k.which) << "the point lies on its button";
+        AnswerConfirmBoxNo();
     }
 }
 

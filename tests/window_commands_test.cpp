@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "movie/texture_movie.h"
 #include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/shell.h"
 #include "render/cpu.h"
 #include "render/effect_services.h"
 #include "render/effects.h"
@@ -336,6 +338,45 @@ TEST_F(WindowCommandTest, PlaySwitchesAboveTheReplayModeAreRefused) {
     EXPECT_EQ(g_GameMode, MODE_MESSAGE);
     EXPECT_TRUE(HandleCommand(12345)) << "an unknown command does nothing";
     EXPECT_EQ(g_GameMode, MODE_MESSAGE);
+}
+
+TEST_F(WindowCommandTest, OptionScreenKeepsWhatItReturnsTo) {
+    for (int32_t mode : {MODE_CLICK_WAIT, MODE_OPTIONS, MODE_SAVE, MODE_LOAD, MODE_MOVIE}) {
+        g_GameMode = mode;
+        g_MovieFlags = 0;
+        EXPECT_TRUE(HandleCommand(ID_OPTIONS));
+        EXPECT_EQ(g_GameMode, mode) << "refused in mode " << mode;
+    }
+    g_GameMode = MODE_MESSAGE;
+    g_ResumeScript = 1;
+    g_ActiveEffect = 6;
+    g_BacklogView = 0;
+    EXPECT_TRUE(HandleCommand(ID_OPTIONS));
+    EXPECT_EQ(g_GameMode, MODE_OPTIONS);
+    EXPECT_EQ(g_OptionsSavedMode, MODE_MESSAGE);
+    EXPECT_EQ(g_OptionsSavedResume, 1);
+    EXPECT_EQ(g_OptionsSavedEffect, 6);
+    EXPECT_EQ(g_ResumeScript.load(), 0);
+    EXPECT_EQ(g_ActiveEffect, 0);
+}
+
+TEST_F(WindowCommandTest, HelpOpensTheReadmeOfTheGameFolder) {
+    std::vector<std::vector<std::string>> spawned;
+    ShellSetSpawner([&](const std::vector<std::string>& argv) {
+        spawned.push_back(argv);
+        return true;
+    });
+    dir_.Write("ReadMe.TXT", "help");
+    g_GameMode = MODE_LOADING;
+    EXPECT_TRUE(HandleCommand(ID_HELP));
+    EXPECT_TRUE(spawned.empty()) << "not while loading";
+    g_GameMode = MODE_MESSAGE;
+    g_AutoMode = 1;
+    EXPECT_TRUE(HandleCommand(ID_HELP));
+    ShellSetSpawner(nullptr);
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(spawned[0].back(), dir_ / "ReadMe.TXT");
+    EXPECT_EQ(g_AutoMode.load(), 0);
 }
 
 } // namespace
