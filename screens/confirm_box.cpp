@@ -61,6 +61,8 @@ constexpr int32_t QUICK_LOAD_SPEED = 5000;
 constexpr int32_t TITLE_BACKGROUND_PICTURE = 8;
 constexpr int32_t LOADING_ACTIVE_EFFECT = FX_FADE_PICTURE;
 constexpr int32_t TITLE_PARAM_RECORD = 20;
+// The title animations' record (on while its kind is set).
+constexpr int TITLE_ANIMATIONS_RECORD = 29;
 constexpr float WIDE_SCALE = 1.2f;
 // What a return to the title hides: the parts animations, the window, the name-plate overlay,
 // the character layers and faces, the plate and the text.
@@ -344,15 +346,15 @@ void LoadSlotOfScreen() {
 // clears the scene state a quick load leaves behind, and closes as No would when there is no
 // quick save to load.
 void QuickLoad() {
-    StopSounds(STOP_VOICE);
     {
         StateLockGuard lock(g_StateLock);
-        StopSounds(STOP_FOR_QUICK_LOAD);
-        StopAmbientChannels();
         if (!StartQuickLoad()) {
             CloseBox();
             return;
         }
+        StopSounds(STOP_VOICE);
+        StopSounds(STOP_FOR_QUICK_LOAD);
+        StopAmbientChannels();
         ResetBacklogView();
         g_MenuObjectsVisible = 0;
         HideStrip();
@@ -362,7 +364,7 @@ void QuickLoad() {
     g_ResumeScript = 0;
     g_SlideshowRunning = 0;
     StoreField(Slot(FX_SLIDESHOW).kind, 0);
-    StoreField(Slot(29).kind, 0);
+    StoreField(Slot(TITLE_ANIMATIONS_RECORD).kind, 0);
     std::memset(g_RollAnimations, 0, sizeof g_RollAnimations);
     g_ConfirmKind = CONFIRM_NONE;
     g_DialogReturnMode = 0;
@@ -490,6 +492,9 @@ bool DrawConfirmBox() {
 }
 
 bool HoverConfirmBox(int32_t x, int32_t y) {
+    if (g_GameMode != MODE_CONFIRM) {
+        return false;
+    }
     int32_t lit = -1;
     if (OnButton(CONFIRM_YES_X, x, y)) {
         lit = 0;
