@@ -57,7 +57,6 @@ constexpr SoundStopMask STOP_FOR_TITLE = 110;
 constexpr SoundStopMask STOP_FOR_QUICK_LOAD = 0x7D;
 // The title fades and the picture the background sequence shows meanwhile.
 constexpr int32_t TITLE_FADE_SPEED = 4500;
-constexpr int32_t QUICK_LOAD_SPEED = 5000;
 constexpr int32_t TITLE_BACKGROUND_PICTURE = 8;
 constexpr int32_t LOADING_ACTIVE_EFFECT = FX_FADE_PICTURE;
 constexpr int32_t TITLE_PARAM_RECORD = 20;
