@@ -30,6 +30,7 @@
 #include "shell/window_proc.h"
 #include "sound/sound.h"
 #include "tests/play_fixture.h"
+#include "tests/support/render_thread_play.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/trace_lines.h"
@@ -511,49 +512,55 @@ TEST_F(ConfirmBoxSmallTest, TheBoxStaysInTheSmallFrame) {
     EXPECT_EQ(g_GameMode, MODE_MESSAGE);
 }
 
-// The demo through the headless player: the close asks and No goes back; the slot save's box
-// is answered OK; the exit command asks again and Yes ends the run.
+// The demo through the headless player, alone and with the render thread drawing the box
+// beside it: the close asks and No goes back; the slot save's box is answered OK; the exit
+// command asks again and Yes ends the run.
 TEST(ConfirmBoxDemo, TheCloseAsksAndYesEndsTheGame) {
-    TempDir dir;
-    std::string error;
-    PlayOptions options;
-    ASSERT_TRUE(DemoOptions(dir, 200, &options, &error)) << error;
-    ASSERT_TRUE(ParsePlayInputs("20 close\n"
-                                "21 close # asks once\n"
-                                "30 left 450 315 # No\n"
-                                "40 answer ok\n"
-                                "40 command 40017 # save slot 0\n"
-                                "50 command 40049\n"
-                                "60 left 250 315 # Yes\n",
-                                &options.inputs, &error))
-        << error;
-    std::string trace;
-    PlayResult result;
-    EXPECT_EQ(PlayGame(options, &trace, &result), 0);
-    EXPECT_TRUE(result.quit);
-    EXPECT_EQ(result.framesRun, 61);
-    // The box's lines, the boxes and the end; the mode after No is whatever the script
-    // goes on to, but it is no longer the box.
-    std::vector<std::string> lines;
-    bool leftTheBox = false;
-    for (const std::string& line : TraceLines(trace)) {
-        if (line.find(" confirm ") != std::string::npos ||
-            line.find(" box ") != std::string::npos || line.rfind("end ", 0) == 0 ||
-            line.find(" mode 70") != std::string::npos) {
-            lines.push_back(line);
+    for (bool renderThread : {false, true}) {
+        SCOPED_TRACE(renderThread ? "beside the render thread" : "stepped");
+        TempDir dir;
+        std::string error;
+        PlayOptions options;
+        ASSERT_TRUE(DemoOptions(dir, 200, &options, &error)) << error;
+        ASSERT_TRUE(ParsePlayInputs("20 close\n"
+                                    "21 close # asks once\n"
+                                    "30 left 450 315 # No\n"
+                                    "40 answer ok\n"
+                                    "40 command 40017 # save slot 0\n"
+                                    "50 command 40049\n"
+                                    "60 left 250 315 # Yes\n",
+                                    &options.inputs, &error))
+            << error;
+        std::string trace;
+        PlayResult result;
+        const int code = renderThread ? PlayWithRenderThread(options, &trace, &result, 20, 2)
+                                      : PlayGame(options, &trace, &result);
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(result.quit);
+        EXPECT_EQ(result.framesRun, 61);
+        // The box's lines, the boxes and the end; the mode after No is whatever the script
+        // goes on to, but it is no longer the box.
+        std::vector<std::string> lines;
+        bool leftTheBox = false;
+        for (const std::string& line : TraceLines(trace)) {
+            if (line.find(" confirm ") != std::string::npos ||
+                line.find(" box ") != std::string::npos || line.rfind("end ", 0) == 0 ||
+                line.find(" mode 70") != std::string::npos) {
+                lines.push_back(line);
+            }
+            leftTheBox = leftTheBox || line.rfind("30 mode ", 0) == 0;
         }
-        leftTheBox = leftTheBox || line.rfind("30 mode ", 0) == 0;
+        EXPECT_TRUE(leftTheBox) << trace;
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "20 confirm kind=2 arg=0",
+                             "20 mode 70",
+                             "40 box caption=\"確認\" text=\"セーブしますか？\"",
+                             "50 confirm kind=2 arg=0",
+                             "50 mode 70",
+                             "end frames=61 exit=0 quit=1",
+                         }))
+            << trace;
     }
-    EXPECT_TRUE(leftTheBox) << trace;
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "20 confirm kind=2 arg=0",
-                         "20 mode 70",
-                         "40 box caption=\"確認\" text=\"セーブしますか？\"",
-                         "50 confirm kind=2 arg=0",
-                         "50 mode 70",
-                         "end frames=61 exit=0 quit=1",
-                     }))
-        << trace;
 }
 
 } // namespace
