@@ -109,6 +109,7 @@ class ConfirmBoxTest : public ::testing::Test {
         AudioClose();
         MessageBoxRecord(false);
         DestroyLayerBuffers();
+        g_RenderEnabled = 0;
         g_RenderThreadBody = savedBody_;
         std::memset(g_EffectSlots, 0, sizeof g_EffectSlots);
         g_ScreenWidth = 800;

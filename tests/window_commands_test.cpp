@@ -73,6 +73,7 @@ class WindowCommandTest : public ::testing::Test {
         MessageBoxRecord(false);
         text_.reset();
         DestroyLayerBuffers();
+        g_RenderEnabled = 0;
         g_RenderThreadBody = savedBody_;
         std::memset(g_EffectSlots, 0, sizeof g_EffectSlots);
         ClearMessageHistory();
