@@ -195,6 +195,7 @@ bool DestroyLayerBuffers() {
     Free(s_FreeSpriteImageStore, &g_FreeSpriteImage);
     Free(s_FreeSpriteMaskStore, &g_FreeSpriteMask);
     g_FreeSpriteBytes = 0;
+    FreeConfirmBox();
     Free(s_DialogStore, &g_DialogImage);
     g_LayerBytes = 0;
     g_WideLayerBytes = 0;

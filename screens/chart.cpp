@@ -13,3 +13,6 @@ bool ClickChartExit(int32_t, int32_t, int32_t) {
 bool LoadChartScreen(int32_t) {
     return true;
 }
+bool RedrawChartScreen() {
+    return true;
+}

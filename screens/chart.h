@@ -9,3 +9,5 @@ bool DrawChartScreen();
 bool ClickChartScreen(int32_t x, int32_t y, int32_t full);
 // A left click while a chart entry is being viewed.
 bool ClickChartExit(int32_t x, int32_t y, int32_t flag);
+// Draws the chart into the background picture (the title fade then starts from it).
+bool RedrawChartScreen();

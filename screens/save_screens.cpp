@@ -10,3 +10,18 @@ bool DrawSaveScreen() {
 bool ClickSaveScreen(int32_t, int32_t) {
     return false;
 }
+int32_t GetSaveScreenSection() {
+    return 0;
+}
+int32_t GetLoadScreenSection() {
+    return 0;
+}
+bool LoadSaveScreen(int32_t, int32_t) {
+    return false;
+}
+bool SaveIntoSlot(int32_t) {
+    return true;
+}
+bool LoadFromSlot(int32_t) {
+    return true;
+}

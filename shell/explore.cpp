@@ -7,12 +7,12 @@
 #include "platform/volumes.h"
 #include "platform/window.h"
 #include "render/present3d.h"
+#include "screens/confirm_box.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/strings.h"
 
 int32_t g_ButtonLabelIndex = 0;
-char g_BonusFolder[260];
 
 namespace {
 
@@ -72,9 +72,9 @@ bool OpenExplore(const char* folder) {
         path += relative;
         return ShellOpenPath(path);
     }
-    // No disc: remember the folder so that a retry can ask again with the same one. The
-    // question box itself belongs to the confirmation screen.
+    // No disc: ask whether to try again, and remember the folder for the retry.
     if (g_GameMode != MODE_CONFIRM) {
+        OpenConfirmBox(CONFIRM_BONUS_FOLDER, 0);
         RememberBonusFolder(folder);
     }
     return false;
@@ -85,10 +85,6 @@ void LeaveFullScreenForShell() {
         return;
     }
     LeaveFullScreen(MINIMISE_WINDOW);
-}
-
-void RememberBonusFolder(const char* folder) {
-    CopyStringBounded(g_BonusFolder, sizeof g_BonusFolder, folder);
 }
 
 bool SetTitleMenuItem(const char* /*text*/, int32_t value) {

@@ -6,14 +6,12 @@
 constexpr const char* BONUS_VOLUME_LABEL = "TORMELIN";
 
 extern int32_t g_ButtonLabelIndex;
-// The folder remembered when no disc was found, for a later retry.
-extern char g_BonusFolder[260];
 
 // Finds the volume labelled BONUS_VOLUME_LABEL and opens `folder` (relative to its root,
 // CP932, '\' separated) in the file manager. False when no volume carries the label or the
-// folder would leave the volume.
+// folder would leave the volume; without the disc the confirmation box then asks whether to
+// try again (not from the box itself).
 bool OpenExplore(const char* folder);
-void RememberBonusFolder(const char* folder);
 // The desktop cannot show a folder or a page over a full-screen game: leave full screen for a
 // minimized window first (nothing when windowed).
 void LeaveFullScreenForShell();

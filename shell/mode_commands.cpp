@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "render/effects.h"
 #include "save/settings.h"
+#include "screens/confirm_box.h"
 #include "screens/menu_records.h"
 #include "script/script.h"
 #include "shell/game_state.h"
@@ -75,6 +76,7 @@ CommandResult Cmd_SetCstMenuMode(const ScriptCommand&) {
 }
 
 CommandResult Cmd_SetQldDialog(const ScriptCommand&) {
+    OpenConfirmBox(CONFIRM_QUICK_LOAD, 0);
     return CMD_YIELD;
 }
 

@@ -14,6 +14,7 @@
 #include "render/effects.h"
 #include "render/layers.h"
 #include "save/save_files.h"
+#include "screens/confirm_box.h"
 #include "screens/menu_records.h"
 #include "screens/menu_script.h"
 #include "shell/explore.h"
@@ -130,11 +131,17 @@ CommandResult Cmd_OpenExplore(const ScriptCommand& cmd) {
     return CMD_CONTINUE;
 }
 
-CommandResult Cmd_SetMenubar(const ScriptCommand&) {
+CommandResult Cmd_SetMenubar(const ScriptCommand& cmd) {
+    g_SaveMenuClosed = 1;
+    g_ButtonLabelIndex = cmd.ints[0];
+    SetConfirmSpecialFlag(Cp932ToUtf8(cmd.strings[0]) == "ＳＰＥＣＩＡＬ" ? 1 : 0);
     return CMD_CONTINUE;
 }
 
 CommandResult Cmd_EraseMenubar(const ScriptCommand&) {
+    g_SaveMenuClosed = 0;
+    g_ButtonLabelIndex = 1;
+    SetConfirmSpecialFlag(0);
     return CMD_CONTINUE;
 }
 

@@ -9,6 +9,7 @@
 #include "render/present3d.h"
 #include "save/settings.h"
 #include "screens/bonus_view.h"
+#include "screens/confirm_box.h"
 #include "shell/display.h"
 #include "shell/game_state.h"
 #include "shell/keyboard_hook.h"
@@ -97,12 +98,11 @@ int MainWindowProc(const WindowEvent& ev) {
         g_QuitRequest = 1;
         return 0;
     case WEV_CLOSE:
-        // Closing asks for confirmation once the confirmation box exists; until then the
-        // close button ends the game at once, except while a confirmation is showing.
+        // The close asks whether to end the game; the box's Yes ends it.
         if (g_GameMode == MODE_CONFIRM || s_Minimized) {
             return 1;
         }
-        g_QuitRequest = 1;
+        OpenConfirmBox(CONFIRM_QUIT, 0);
         return 0;
     case WEV_ACTIVATE: {
         s_Minimized = ev.b != 0;

@@ -2,3 +2,7 @@
 #include "sound/sound_dialogs.h"
 
 uint8_t g_SoundDialogClosed = 1;
+
+bool RunSoundDialog(int32_t) {
+    return false;
+}

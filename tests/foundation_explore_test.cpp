@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/shell.h"
 #include "platform/volumes.h"
+#include "screens/confirm_box.h"
 #include "script/dispatch.h"
 #include "script/script.h"
 #include "shell/explore.h"
@@ -27,7 +28,7 @@ class ExploreTest : public ::testing::Test {
         });
         g_GameMode = MODE_MESSAGE;
         g_FullScreen = 0;
-        g_BonusFolder[0] = 0;
+        g_BonusFolderPath[0] = 0;
     }
     void TearDown() override {
         ShellSetSpawner(nullptr);
@@ -61,7 +62,7 @@ TEST_F(ExploreTest, LabelMatchIsExactBytes) {
     Mount({{"tormelin", "sr0"}, {"TORMELIN2", "sr1"}});
     EXPECT_FALSE(OpenExplore("omake"));
     EXPECT_TRUE(spawned_.empty());
-    EXPECT_STREQ(g_BonusFolder, "omake");
+    EXPECT_STREQ(g_BonusFolderPath, "omake");
 }
 
 TEST_F(ExploreTest, NoDiscInTheConfirmBoxOnlyFails) {
@@ -69,7 +70,7 @@ TEST_F(ExploreTest, NoDiscInTheConfirmBoxOnlyFails) {
     g_GameMode = MODE_CONFIRM;
     EXPECT_FALSE(OpenExplore("omake"));
     EXPECT_TRUE(spawned_.empty());
-    EXPECT_STREQ(g_BonusFolder, "");
+    EXPECT_STREQ(g_BonusFolderPath, "");
 }
 
 TEST_F(ExploreTest, FolderCannotLeaveTheVolume) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
+#include "tools/kit/demo.h"
 #include "tools/kit/script_image.h"
 #include "tools/kit/system_ini.h"
 #include "tools/play/player.h"
@@ -83,4 +84,16 @@ inline PlayOptions FixtureOptions(const TempDir& dir, int32_t frames) {
     options.frames = frames;
     options.lockFolder = dir.path();
     return options;
+}
+
+// The demo game built by the kit into dir/game, and a run of it for `frames` frames with its
+// lock files kept in dir. False (with the reason) when the demo cannot be built.
+inline bool DemoOptions(const TempDir& dir, int32_t frames, PlayOptions* options,
+                        std::string* error) {
+    if (!KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", error)) {
+        return false;
+    }
+    *options = FixtureOptions(dir, frames);
+    options->gameDir = dir / "game";
+    return true;
 }

@@ -44,7 +44,8 @@ class WindowProcTest : public ::testing::Test {
     }
 };
 
-TEST_F(WindowProcTest, TheCloseButtonEndsTheGameExceptUnderTheBoxOrMinimized) {
+// The close only asks (the confirmation box's Yes ends the game; see confirm_box_test.cpp).
+TEST_F(WindowProcTest, TheCloseButtonNeverEndsTheGameItself) {
     g_GameMode = MODE_CONFIRM;
     EXPECT_EQ(MainWindowProc(Event(WEV_CLOSE)), 1);
     EXPECT_EQ(g_QuitRequest, 0);
@@ -53,8 +54,8 @@ TEST_F(WindowProcTest, TheCloseButtonEndsTheGameExceptUnderTheBoxOrMinimized) {
     EXPECT_EQ(MainWindowProc(Event(WEV_CLOSE)), 1);
     EXPECT_EQ(g_QuitRequest, 0);
     MainWindowProc(Event(WEV_ACTIVATE, 1, 0));
-    MainWindowProc(Event(WEV_CLOSE));
-    EXPECT_EQ(g_QuitRequest, 1);
+    EXPECT_EQ(MainWindowProc(Event(WEV_CLOSE)), 0);
+    EXPECT_EQ(g_QuitRequest, 0);
 }
 
 TEST_F(WindowProcTest, ActivationTurnsFramesAndRenderingOnAndOff) {

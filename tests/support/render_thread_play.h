@@ -19,6 +19,9 @@ inline int PlayWithRenderThread(const PlayOptions& options, std::string* trace,
                                 int32_t pace = 10) {
     g_RenderThreadStop = false;
     g_RenderIntervalMs = intervalMs;
+    // A run before this one in the process may have left rendering on: the thread must not
+    // draw before the game has made its buffers and turned rendering on.
+    g_RenderEnabled = 0;
     std::thread render(RenderThreadProc);
     PlayOptions paced = options;
     uint64_t seen = g_RenderedFrames.load();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -302,6 +303,69 @@ bool ParseBox(const std::string& text, AtlasBox* box) {
     return true;
 }
 
+// Letters of the box art, 5 x 7 dots a letter, a row of five bits each (the high bit left).
+struct Letter {
+    char c;
+    uint8_t rows[7];
+};
+constexpr Letter LETTERS[] = {
+    {'A', {14, 17, 17, 31, 17, 17, 17}}, {'D', {30, 17, 17, 17, 17, 17, 30}},
+    {'E', {31, 16, 16, 30, 16, 16, 31}}, {'I', {14, 4, 4, 4, 4, 4, 14}},
+    {'L', {16, 16, 16, 16, 16, 16, 31}}, {'N', {17, 25, 21, 19, 17, 17, 17}},
+    {'O', {14, 17, 17, 17, 17, 17, 14}}, {'Q', {14, 17, 17, 17, 21, 18, 13}},
+    {'R', {30, 17, 17, 30, 20, 18, 17}}, {'S', {15, 16, 16, 14, 1, 1, 30}},
+    {'T', {31, 4, 4, 4, 4, 4, 4}},       {'U', {17, 17, 17, 17, 17, 17, 14}},
+    {'V', {17, 17, 17, 17, 17, 10, 4}},  {'Y', {17, 17, 10, 4, 4, 4, 4}},
+    {'?', {14, 17, 1, 2, 4, 0, 4}},
+};
+
+// True when (x, y) falls on a dot of `text` written at (left, top) with dots of `scale` pixels.
+bool OnText(const std::string& text, int32_t left, int32_t top, int32_t scale, int32_t x,
+            int32_t y) {
+    const int32_t col = (x - left) / scale;
+    const int32_t row = (y - top) / scale;
+    if (x < left || y < top || row >= 7 || col >= static_cast<int32_t>(text.size()) * 6 ||
+        col % 6 == 5) {
+        return false;
+    }
+    for (const Letter& l : LETTERS) {
+        if (l.c == text[static_cast<size_t>(col / 6)]) {
+            return ((l.rows[row] >> (4 - col % 6)) & 1) != 0;
+        }
+    }
+    return false;
+}
+
+// The confirmation box art: the panel (rows 0-95) with YES and NO at the buttons' places,
+// the lit buttons (rows 96-120, YES at x 0, NO at x 128), and the questions 1 to 7 as strips
+// of 256 x 32 at y 88 + 32k.
+KitPicture ConfirmBoxArt(int32_t w, int32_t h, Colour panel, Colour lit) {
+    static const char* const QUESTIONS[8] = {"",      "TITLE?", "QUIT?",  "SAVE?",
+                                             "LOAD?", "TITLE?", "RETRY?", "TITLE?"};
+    const Colour ink{240, 240, 240};
+    return KitMakePicture(w, h, [&](int32_t x, int32_t y, uint8_t* p) {
+        Put(p, {0, 0, 0});
+        if (y < 96) {
+            const bool edge = y < 3 || y > 92;
+            const bool yes = OnText("YES", 232 + 46, 53 + 5, 2, x, y);
+            const bool no = OnText("NO", 440 + 52, 53 + 5, 2, x, y);
+            Put(p, edge || yes || no ? ink : panel);
+        } else if (y <= 120 && x < 256) {
+            const bool letter =
+                x < 128 ? OnText("YES", 46, 101, 2, x, y) : OnText("NO", 128 + 52, 101, 2, x, y);
+            Put(p, letter ? Colour{40, 30, 20} : lit);
+        } else if (y > 120 && y < 88 + 32 * 8 && x < 256) {
+            const int32_t k = (y - 88) / 32;
+            const int32_t top = 88 + 32 * k;
+            Put(p,
+                OnText(QUESTIONS[k], 128 - 18 * static_cast<int32_t>(std::strlen(QUESTIONS[k])) / 2,
+                       top + 5, 3, x, y)
+                    ? ink
+                    : panel);
+        }
+    });
+}
+
 // A screen-size interface atlas: boxes with a light two-pixel border, later boxes on top.
 KitPicture Atlas(int32_t screenW, int32_t screenH, const std::vector<AtlasBox>& boxes) {
     return KitMakePicture(screenW, screenH, [&](int32_t px, int32_t py, uint8_t* p) {
@@ -441,13 +505,16 @@ bool ParseLine(const std::string& line, const std::filesystem::path& folder, int
             }
             colours.push_back(c);
         }
-        const size_t wanted = word == "hills" ? 3 : (word == "gradient" ? 2 : 1);
+        const size_t wanted =
+            word == "hills" ? 3 : (word == "gradient" || word == "confirm" ? 2 : 1);
         if (word != "png" && colours.size() != wanted) {
             *error = "wrong number of colours";
             return false;
         }
         if (word == "gradient") {
             picture = Gradient(w, h, colours[0], colours[1]);
+        } else if (word == "confirm") {
+            picture = ConfirmBoxArt(w, h, colours[0], colours[1]);
         } else if (word == "hills") {
             picture = Hills(w, h, colours[0], colours[1], colours[2]);
         } else if (word == "figure") {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/msgbox.h"
 #include "platform/window.h"
 #include "tools/play/player.h"
 
@@ -83,6 +84,16 @@ bool ParsePlayInputs(const std::string& text, std::vector<PlayInput>* inputs, st
         } else if (ok && (w[1] == "qsave" || w[1] == "qload")) {
             in.kind = w[1] == "qsave" ? PLAY_QSAVE : PLAY_QLOAD;
             ok = w.size() == 2;
+        } else if (ok && w[1] == "command") {
+            in.kind = PLAY_COMMAND;
+            ok = w.size() == 3 && ParseInt(w[2], &in.key);
+        } else if (ok && w[1] == "close") {
+            in.kind = PLAY_CLOSE;
+            ok = w.size() == 2;
+        } else if (ok && w[1] == "answer") {
+            in.kind = PLAY_ANSWER;
+            ok = w.size() == 3 && (w[2] == "ok" || w[2] == "cancel");
+            in.key = ok && w[2] == "ok" ? MSGBOX_ANSWER_OK : MSGBOX_ANSWER_CANCEL;
         } else if (ok && w[1] == "wheel") {
             in.kind = PLAY_WHEEL;
             ok = w.size() == 3 && ParseInt(w[2], &in.delta);

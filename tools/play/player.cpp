@@ -24,6 +24,7 @@
 #include "render/layers.h"
 #include "render/render_thread.h"
 #include "save/save_files.h"
+#include "screens/confirm_box.h"
 #include "screens/menu_records.h"
 #include "screens/menu_script.h"
 #include "script/script.h"
@@ -125,6 +126,26 @@ void TraceChoice() {
                             std::to_string(bar.count) + " flags=" + flags + "\n");
         }
     }
+}
+
+// The game mode as last traced: a line when it changes by a frame's end, and one for the
+// question of each confirmation box that opened.
+int32_t s_ModeTraced = 0;
+
+void TraceMode() {
+    const int32_t mode = g_GameMode;
+    if (mode == s_ModeTraced) {
+        return;
+    }
+    s_ModeTraced = mode;
+    if (s_Trace == nullptr) {
+        return;
+    }
+    if (mode == MODE_CONFIRM) {
+        s_Trace->append(std::to_string(s_Frame) + " confirm kind=" + std::to_string(g_ConfirmKind) +
+                        " arg=" + std::to_string(g_ConfirmArgument) + "\n");
+    }
+    s_Trace->append(std::to_string(s_Frame) + " mode " + std::to_string(mode) + "\n");
 }
 
 // Message boxes shown since the last call, in the order they came.
@@ -243,6 +264,15 @@ void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
         case PLAY_MOVE:
             Inject(WEV_MOUSE_MOVE, 0, 0, in.x, in.y);
             break;
+        case PLAY_COMMAND:
+            Inject(WEV_COMMAND, in.key, 0, 0, 0);
+            break;
+        case PLAY_CLOSE:
+            Inject(WEV_CLOSE, 0, 0, 0, 0);
+            break;
+        case PLAY_ANSWER:
+            MessageBoxQueueAnswer(in.key);
+            break;
         }
     }
 }
@@ -315,6 +345,7 @@ void ResetForRun(const PlayOptions& options) {
     ClockUseManual(true);
     ClockSetManual(options.startTime);
     ClockSetLocalTime(&options.localTime);
+    MessageBoxRecord(false); // drops answers an earlier run left unused
     MessageBoxRecord(true);
     MessageBoxClearRecorded();
     if (!options.lockFolder.empty()) {
@@ -353,6 +384,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     std::memset(s_CharaTraced, 0, sizeof s_CharaTraced);
     s_ChoiceModeTraced = 0;
     s_TimeBarFlagsTraced = 0;
+    s_ModeTraced = g_GameMode;
     g_CommandTraceHook = &TraceCommand;
     g_SoundTraceHook = &TraceSound;
     g_SaveFileHook = &TraceSaveFile;
@@ -395,6 +427,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
         TraceNewMessage();
         TraceCharaRecords();
         TraceChoice();
+        TraceMode();
         r.framesRun = f + 1;
         // The render thread is off: every frame is composed here, once, after it ran (while
         // rendering is enabled, as the thread would), so what advances while composing
