@@ -65,6 +65,8 @@ void ShowSkipIndicator() {
     if (g_SkipMode == 0) {
         return;
     }
+    // The compositor reads the whole rectangle: it changes under the lock.
+    StateLockGuard lock(g_StateLock);
     EffectSlot& hover = g_EffectSlots[FX_HOVER];
     const WindowButton& skip = g_WindowButtons[WB_SKIP];
     hover.p0 = skip.x;

@@ -29,8 +29,6 @@ constexpr int32_t GALLERY_FADE_PICTURE = 8;
 constexpr int32_t RIGHT_CLICK_FADE_SPEED = 4500;
 constexpr int32_t ICON_MENU_CANCEL_SCRIPT = 11;
 // A right click on the box answers No wherever the pointer is: a click on No.
-constexpr int32_t CONFIRM_NO_X = 441;
-constexpr int32_t CONFIRM_NO_Y = 306;
 } // namespace
 
 ClickObserver g_LeftClickObserver = nullptr;
@@ -191,8 +189,9 @@ bool ChartExitRightClick(int32_t x, int32_t y) {
 bool FullLogRightClick(int32_t, int32_t) {
     return CloseFullLog();
 }
+// The right click answers No wherever the box stands (the 640 x 480 box is moved).
 bool ConfirmRightClick(int32_t, int32_t) {
-    return ClickConfirmBox(CONFIRM_NO_X, CONFIRM_NO_Y);
+    return AnswerConfirmBoxNo();
 }
 
 } // namespace

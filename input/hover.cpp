@@ -9,7 +9,9 @@
 #include "render/choice_layers.h"
 #include "render/present3d.h"
 #include "save/settings.h"
+#include "screens/confirm_box.h"
 #include "screens/menu_records.h"
+#include "screens/window_layout.h"
 #include "script/script.h"
 #include "shell/game_state.h"
 #include "sound/sound.h"
@@ -162,6 +164,7 @@ bool ButtonUnder(int32_t record, int32_t x, int32_t y) {
 // goes on, so a later hit overwrites them.
 void HoverWindowButtons(ButtonColumn column, int32_t x, int32_t y) {
     HighlightOff();
+    StoreField(g_ModeFlagButton.level, 0);
     const bool waiting = g_ClickWait != 0;
     const bool typed = Slot(FX_SECOND_OVERLAY).id != 0;
     const bool choice = column != COLUMN_MESSAGE;
@@ -461,6 +464,7 @@ bool ButtonColumnOf(int32_t mode, ButtonColumn* column) {
 }
 
 void HoverWindowModes(int32_t mode, ButtonColumn column, int32_t x, int32_t y) {
+    UpdateSideMenu(x, y);
     const bool messageHeld = column == COLUMN_MESSAGE && (g_SystemLock != 0 || g_SkipMode != 0);
     if (Shown(FX_SECOND_OVERLAY) && !messageHeld) {
         HoverWindowButtons(column, x, y);
@@ -479,7 +483,7 @@ ScreenClickEntry g_ScreenHoverTable[SCREEN_HOVER_COUNT] = {
     {MODE_CHART_ALT, nullptr, true},     {MODE_CHART_VIEW, nullptr, true},
     {MODE_FULL_LOG, HoverFullLog, true}, {MODE_AREA_SCREEN, nullptr, true},
     {MODE_SELECT_WINDOW, nullptr, true}, {MODE_CUSTOM_MENU, nullptr, true},
-    {MODE_RCHART, nullptr, true},        {MODE_CONFIRM, nullptr, false},
+    {MODE_RCHART, nullptr, true},        {MODE_CONFIRM, HoverConfirmBox, false},
 };
 
 bool UpdateHover() {

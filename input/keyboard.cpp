@@ -41,9 +41,6 @@ constexpr int32_t ROW_POINT_Y_800 = 502;
 constexpr int32_t ROW_PITCH_800 = 32;
 // The confirmation box's buttons (Yes, No) for Left and Right; moved by (-80, -60) at 640.
 constexpr int32_t CONFIRM_POINT_Y = 320;
-constexpr int32_t CONFIRM_POINT_X[2] = {295, 503};
-constexpr int32_t SMALL_DX = -80;
-constexpr int32_t SMALL_DY = -60;
 
 // The keys the poll looks at; with none of them down the latch and the repeat reset.
 constexpr int POLLED_KEYS[] = {KEY_RETURN, KEY_CONTROL, KEY_ESCAPE, KEY_F1, KEY_SPACE,
@@ -225,12 +222,6 @@ void MoveChoiceCursor(int step) {
     }
 }
 
-void MoveToConfirmButton(int which) {
-    const int32_t dx = Wide() ? 0 : SMALL_DX;
-    const int32_t dy = Wide() ? 0 : SMALL_DY;
-    WarpPointerToGame(CONFIRM_POINT_X[which] + dx, CONFIRM_POINT_Y + dy);
-}
-
 // A latched key acts once a press; false when the latch was already spent.
 bool TakeLatch() {
     if (g_KeyLatch == 0) {
@@ -285,7 +276,7 @@ bool PollKeyboard() {
         }
     } else if (Down(KEY_LEFT) || Down(KEY_RIGHT)) {
         if (g_GameMode == MODE_CONFIRM) {
-            MoveToConfirmButton(Down(KEY_LEFT) ? 0 : 1);
+            MoveCursorToConfirmButton(Down(KEY_LEFT) ? 0 : 1);
         }
         g_EnterRepeat = 0;
     } else if (Down(KEY_W)) {

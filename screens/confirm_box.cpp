@@ -1,6 +1,8 @@
 // The confirmation box: opening over a frozen frame, its draw, hover, keys and answers.
 #include "screens/confirm_box.h"
 
+#include "input/keyboard.h"
+
 #include <cstring>
 #include <vector>
 
@@ -62,7 +64,6 @@ constexpr int32_t LOADING_ACTIVE_EFFECT = FX_FADE_PICTURE;
 constexpr int32_t TITLE_PARAM_RECORD = 20;
 // The title animations' record (on while its kind is set).
 constexpr int TITLE_ANIMATIONS_RECORD = 29;
-constexpr float WIDE_SCALE = 1.2f;
 // What a return to the title hides: the parts animations, the window, the name-plate overlay,
 // the character layers and faces, the plate and the text.
 constexpr int SCENE_RECORDS[] = {FX_PICTURE_A,        FX_PICTURE_B,    FX_MESSAGE_WINDOW,
@@ -545,18 +546,9 @@ bool ClickConfirmBox(int32_t x, int32_t y) {
 }
 
 void MoveCursorToConfirmButton(int32_t which) {
-    const int32_t gameX = (which == 0 ? CONFIRM_YES_POINT_X : CONFIRM_NO_POINT_X) + Dx();
-    const int32_t gameY = CONFIRM_POINT_Y + Dy();
-    WindowEvent move;
-    move.type = WEV_MOUSE_MOVE;
-    move.x = gameX;
-    move.y = gameY;
-    if (g_FullScreen && g_WideScreen) {
-        move.x = static_cast<int>(static_cast<float>(gameX) * WIDE_SCALE + g_WideBorder);
-        move.y = static_cast<int>(static_cast<float>(gameY) * WIDE_SCALE);
-    }
-    // The pointer moves where the next frame's hover finds it.
-    WindowInjectEvent(move);
+    // The pointer warps onto the button (through the wide screen's mapping when it is on).
+    WarpPointerToGame((which == 0 ? CONFIRM_YES_POINT_X : CONFIRM_NO_POINT_X) + Dx(),
+                      CONFIRM_POINT_Y + Dy());
 }
 
 void SetConfirmSpecialFlag(int32_t flag) {

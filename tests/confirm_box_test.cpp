@@ -419,16 +419,14 @@ TEST_F(ConfirmBoxTest, TheKeysPutThePointerOnTheButtons) {
     } keys[] = {{0, CONFIRM_YES_POINT_X, CONFIRM_POINT_Y},
                 {1, CONFIRM_NO_POINT_X, CONFIRM_POINT_Y}};
     for (const auto& k : keys) {
-        WindowEvent ev;
-        while (WindowPollEvent(&ev)) {
-        }
+        WindowTakeWarps();
         MoveCursorToConfirmButton(k.which);
-        ASSERT_TRUE(WindowPollEvent(&ev));
-        EXPECT_EQ(ev.type, WEV_MOUSE_MOVE);
-        EXPECT_EQ(ev.x, k.x);
-        EXPECT_EQ(ev.y, k.y);
+        const std::vector<WindowPoint> warps = WindowTakeWarps();
+        ASSERT_EQ(warps.size(), 1u);
+        EXPECT_EQ(warps[0].x, k.x);
+        EXPECT_EQ(warps[0].y, k.y);
         ASSERT_TRUE(OpenConfirmBox(CONFIRM_QUIT, 0));
-        HoverConfirmBox(ev.x, ev.y);
+        HoverConfirmBox(warps[0].x, warps[0].y);
         EXPECT_EQ(g_ConfirmHover, k.which) << "the point lies on its button";
         AnswerConfirmBoxNo();
     }

@@ -15,6 +15,7 @@
 #include "render/present3d.h"
 #include "save/settings.h"
 #include "screens/menu_records.h"
+#include "screens/window_layout.h"
 #include "script/script.h"
 #include "shell/game_state.h"
 #include "support/built_in_buttons.h"
@@ -242,6 +243,29 @@ TEST_F(HoverTest, SkipModeAndTheHiddenBarLeaveTheHighlightAlone) {
         EXPECT_EQ(g_HoverHighlight.kind, 1);
         EXPECT_EQ(g_HoverHighlight.p2, 136);
     }
+}
+
+TEST_F(HoverTest, TheSideMenuFollowsThePointerInTheWindowModes) {
+    DefaultButtons();
+    g_WindowButtons[WB_SIDE_MENU] = {700, 400, 90, 150, 0, 0, 0, 0, 1, 0, 0, 1};
+    g_SideMenuMembers[WB_QSAVE] = 1;
+    g_ModeFlagButton.level = 255;
+    Slot(FX_SECOND_OVERLAY).kind = 1;
+    Slot(FX_SECOND_OVERLAY).id = 1;
+    for (const int32_t mode : {MODE_MESSAGE, MODE_CHOICE_2, MODE_CHOICE_2B, MODE_CHOICE_1}) {
+        SCOPED_TRACE(mode);
+        g_GameMode = mode;
+        PointerTo(750, 450);
+        UpdateHover();
+        EXPECT_EQ(g_WindowButtons[WB_QSAVE].enabled, 1);
+        EXPECT_EQ(g_WindowButtons[WB_SIDE_MENU].extra1, 1);
+        EXPECT_EQ(g_ModeFlagButton.level, 0) << "the button hover darkens the mode-flag button";
+        PointerTo(100, 100);
+        UpdateHover();
+        EXPECT_EQ(g_WindowButtons[WB_QSAVE].enabled, 0);
+    }
+    std::memset(g_SideMenuMembers, 0, sizeof g_SideMenuMembers);
+    g_ModeFlagButton = EffectSlot{};
 }
 
 TEST_F(HoverTest, SideBarsOfTheWideScreenChangeOnlyTheStoredPointer) {

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "render/effects.h"
+#include "render/layers.h"
 #include "render/present3d.h"
 #include "screens/menu_records.h"
 #include "script/script.h"
@@ -90,6 +91,8 @@ void ResetKeyState() {
     g_PointerY = 10;
     g_ScreenWidth = 800;
     g_ScreenHeight = 600;
+    g_LayerWidth = 800;
+    g_LayerHeight = 600;
     g_FullScreen = 0;
     g_WideScreen = 0;
     g_WideBorder = 0.0f;
@@ -393,6 +396,8 @@ TEST_F(KeyboardTest, KeysActPerModeFrameByFrame) {
              g_GameMode = MODE_CONFIRM;
              g_ScreenWidth = 640;
              g_ScreenHeight = 480;
+             g_LayerWidth = 640; // the box follows the frame's layout
+             g_LayerHeight = 480;
          },
          "L",
          ".",
