@@ -509,6 +509,18 @@ bool ComposeThumbnailFrame() {
                           THUMB_ICON_SIDE, THUMB_ICON_SIDE, THUMB_VOICE_SOURCE_X, bar.p3,
                           windowLevel);
             }
+            // The mode-flag button: a square of its size from its source moved by the flag's
+            // offset, then its lit look when the hover gave it one.
+            const EffectSlot& flag = g_ModeFlagButton;
+            if (LoadField(flag.kind) != 0) {
+                BlendRect(g_DibBits, g_SystemImage, g_SystemMask, flag.p0, flag.p1, flag.p4,
+                          flag.p4, flag.p2 + flag.speed, flag.p3, windowLevel);
+                const int32_t lit = LoadField(flag.level);
+                if (lit != 0) {
+                    BlendRect(g_DibBits, g_SystemImage, g_SystemMask, flag.p0, flag.p1, flag.p4,
+                              flag.p4, flag.p2 + lit, flag.p3, windowLevel);
+                }
+            }
         }
         const EffectSlot& hover = Slot(FX_HOVER);
         if (LoadField(hover.kind) != 0 && LoadField(window.level) == 255) {

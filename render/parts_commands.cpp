@@ -47,20 +47,27 @@ struct ObjPartsArgs {
     int32_t picture, x, y, width, height, offset, fourth, speedClass, flag, drawMode;
 };
 
+// The overlay picture's buffers at width x height; false (and none) for a size that is no
+// picture or larger than the screen.
+bool MakeObjBuffers(int32_t width, int32_t height) {
+    const bool sized =
+        width > 0 && height > 0 && static_cast<int64_t>(width) * height <= OBJ_PICTURE_MAX_PIXELS;
+    const size_t bytes = sized ? static_cast<size_t>(width) * height * 3 : 0;
+    StateLockGuard lock(g_StateLock);
+    s_ObjImage.assign(bytes, 0);
+    s_ObjMask.assign(bytes, 0);
+    g_OverlayPictureImage = sized ? s_ObjImage.data() : nullptr;
+    g_OverlayPictureMask = sized ? s_ObjMask.data() : nullptr;
+    g_OverlayPictureBytes = bytes;
+    return sized;
+}
+
 CommandResult PlaceObjParts(const ObjPartsArgs& a) {
     EffectSlot& plate = Slot(FX_OBJ_PARTS);
     EffectSlot& motion = Slot(FX_OBJ_PARTS_MOTION);
-    // A size that is no picture (or larger than the screen) gets no buffers.
-    const bool sized = a.width > 0 && a.height > 0 &&
-                       static_cast<int64_t>(a.width) * a.height <= OBJ_PICTURE_MAX_PIXELS;
-    const size_t bytes = sized ? static_cast<size_t>(a.width) * a.height * 3 : 0;
+    const bool sized = MakeObjBuffers(a.width, a.height);
     {
         StateLockGuard lock(g_StateLock);
-        s_ObjImage.assign(bytes, 0);
-        s_ObjMask.assign(bytes, 0);
-        g_OverlayPictureImage = sized ? s_ObjImage.data() : nullptr;
-        g_OverlayPictureMask = sized ? s_ObjMask.data() : nullptr;
-        g_OverlayPictureBytes = bytes;
         SetSlotRect(plate, a.x, a.y, a.offset, a.fourth, a.width, a.height);
         StoreField(plate.level, 0);
         plate.id = a.picture;
@@ -95,6 +102,15 @@ CommandResult PlaceObjParts(const ObjPartsArgs& a) {
 }
 
 } // namespace
+
+void RebuildOverlayPicture() {
+    const EffectSlot& plate = Slot(FX_OBJ_PARTS);
+    if (plate.id == 0 || !MakeObjBuffers(plate.p4, plate.p5)) {
+        return;
+    }
+    LoadSpritePicture(plate.id + OBJ_PICTURE_BASE, g_OverlayPictureImage, g_OverlayPictureMask,
+                      plate.p4, plate.p5);
+}
 
 CommandResult Cmd_SetObjParts(const ScriptCommand& cmd) {
     const int32_t* i = cmd.ints;

@@ -2,6 +2,10 @@
 // Parts, effect and animation commands of the script.
 #include "script/script.h"
 
+// A loaded game's overlay picture (record 23 with a picture): its buffers made anew at its
+// size and its picture loaded again.
+void RebuildOverlayPicture();
+
 CommandResult Cmd_SetObjParts(const ScriptCommand& cmd);      // "SetObjParts"
 CommandResult Cmd_SetObjPartsLst(const ScriptCommand& cmd);   // "SetObjPartsLst"
 CommandResult Cmd_EraseObjParts(const ScriptCommand& cmd);    // "EraseObjParts"

@@ -18,6 +18,7 @@
 #include "render/compose.h"
 #include "render/effect_services.h"
 #include "render/layers.h"
+#include "render/parts_commands.h"
 #include "screens/menu_script.h"
 #include "screens/window_layout.h"
 #include "script/rebuild.h"
@@ -490,6 +491,7 @@ void Apply(const SaveRecord& r, bool slotFile) {
             }
         }
     }
+    RebuildOverlayPicture();
     const bool skipRebuild =
         mode == MODE_CUSTOM_MENU || (slotFile && (mode == MODE_CHART || mode == MODE_RCHART));
     if (g_ScreenWidth != LAYER_SMALL_WIDTH && !skipRebuild) {

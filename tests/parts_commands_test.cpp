@@ -92,6 +92,21 @@ TEST_F(PartsCommandsTest, ErasingAtOnceOrByFadeAndMoving) {
     EXPECT_EQ(g_ResumeScript, 1);
 }
 
+TEST_F(PartsCommandsTest, ALoadedGameMakesItsOverlayBuffersAnew) {
+    RunCommandForTest("SetObjParts", {4, 0, 0, 8, 8, 0, 0, 0, 0, 0});
+    // As a load leaves the records: the picture and its size, the buffers of another size.
+    EffectSlot& plate = Record(FX_OBJ_PARTS);
+    plate.p4 = 64;
+    plate.p5 = 32;
+    RebuildOverlayPicture();
+    EXPECT_EQ(g_OverlayPictureBytes, 64u * 32 * 3);
+    ASSERT_NE(g_OverlayPictureImage, nullptr);
+    plate.id = 0; // no overlay picture: the buffers stay as they are
+    plate.p4 = 16;
+    RebuildOverlayPicture();
+    EXPECT_EQ(g_OverlayPictureBytes, 64u * 32 * 3);
+}
+
 TEST_F(PartsCommandsTest, SmallPartsCommands) {
     EXPECT_EQ(RunCommandForTest("Anime_Wait", {1}), CMD_CONTINUE);
     EXPECT_EQ(Record(FX_PARTS_WAIT).kind, 0x10000);

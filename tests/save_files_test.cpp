@@ -538,6 +538,46 @@ TEST_F(SaveFilesTest, ThumbnailFrameShowsTheVoiceIconWhileTheMessageHasAVoice) {
     g_LayerHeight = savedH;
 }
 
+TEST_F(SaveFilesTest, ThumbnailFrameShowsTheModeFlagButtonWithItsOffset) {
+    const int32_t savedW = g_LayerWidth, savedH = g_LayerHeight;
+    g_LayerWidth = 640;
+    g_LayerHeight = 480;
+    const size_t bytes = LayerBytes(640, 480);
+    std::vector<uint8_t> background(bytes, 0), system(bytes, 0), mask(bytes, 0), dib(bytes, 0);
+    g_BackgroundBuffer = background.data();
+    g_SystemImage = system.data();
+    g_SystemMask = mask.data();
+    g_DibBits = dib.data();
+    // Two looks side by side in the atlas: grey 100 at x 378, white at x 408 (the flag set).
+    for (int32_t y = 183; y < 207; ++y) {
+        for (int32_t x = 378; x < 432; ++x) {
+            const size_t at = PixelOffset(x, y);
+            std::memset(&system[at], x < 408 ? 100 : 255, 3);
+            std::memset(&mask[at], 255, 3);
+        }
+    }
+    g_EffectSlots[FX_MESSAGE_WINDOW].kind = 1;
+    g_EffectSlots[FX_MESSAGE_WINDOW].level = 255;
+    g_EffectSlots[FX_SECOND_OVERLAY] = {0, 0, 0, 40, 0, 0, 255, 4, 1, 0};
+    ProbeCpu();
+    struct Case {
+        int32_t kind, offset;
+        uint8_t shown;
+    } cases[] = {{1, 0, 98}, {1, 30, 253}, {0, 30, 0}}; // 100 and 255 through the blend
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " offset " << c.offset);
+        g_ModeFlagButton = EffectSlot{524, 353, 378, 183, 24, 24, 0, 0, c.kind, c.offset};
+        std::fill(dib.begin(), dib.end(), 0);
+        ComposeThumbnailFrame();
+        EXPECT_EQ(dib[PixelOffset(530, 360)], c.shown);
+        EXPECT_EQ(dib[PixelOffset(523, 360)], 0);
+        EXPECT_EQ(dib[PixelOffset(548, 360)], 0);
+    }
+    g_ModeFlagButton = EffectSlot{};
+    g_LayerWidth = savedW;
+    g_LayerHeight = savedH;
+}
+
 TEST_F(SaveFilesTest, SlotLabelFillsItsBandAndCountsItsCells) {
     std::vector<uint8_t> image(800 * 200 * 3, 7), mask(TEXT_LAYER_BYTES, 0);
     const int32_t savedW = g_LayerWidth;
