@@ -499,16 +499,34 @@ TEST_F(SaveFilesTest, SlotThumbnailAndTimeComeBackFromTheFile) {
     g_LayerHeight = savedH;
 }
 
+// The layers of a 640 x 480 thumbnail frame, owned by the test and put back after it.
+struct ThumbLayers {
+    int32_t savedW = g_LayerWidth, savedH = g_LayerHeight;
+    std::vector<uint8_t> background, system, mask, dib;
+    ThumbLayers() {
+        g_LayerWidth = 640;
+        g_LayerHeight = 480;
+        const size_t bytes = LayerBytes(640, 480);
+        background.assign(bytes, 0);
+        system.assign(bytes, 0);
+        mask.assign(bytes, 0);
+        dib.assign(bytes, 0);
+        g_BackgroundBuffer = background.data();
+        g_SystemImage = system.data();
+        g_SystemMask = mask.data();
+        g_DibBits = dib.data();
+    }
+    ~ThumbLayers() {
+        g_LayerWidth = savedW;
+        g_LayerHeight = savedH;
+    }
+};
+
 TEST_F(SaveFilesTest, ThumbnailFrameShowsTheVoiceIconWhileTheMessageHasAVoice) {
-    const int32_t savedW = g_LayerWidth, savedH = g_LayerHeight;
-    g_LayerWidth = 640;
-    g_LayerHeight = 480;
-    const size_t bytes = LayerBytes(640, 480);
-    std::vector<uint8_t> background(bytes, 0), system(bytes, 0), mask(bytes, 0), dib(bytes, 0);
-    g_BackgroundBuffer = background.data();
-    g_SystemImage = system.data();
-    g_SystemMask = mask.data();
-    g_DibBits = dib.data();
+    ThumbLayers layers;
+    std::vector<uint8_t>& system = layers.system;
+    std::vector<uint8_t>& mask = layers.mask;
+    std::vector<uint8_t>& dib = layers.dib;
     // The icon's source in the atlas (x 208, y 40): white and opaque.
     for (int32_t y = 40; y < 64; ++y) {
         for (int32_t x = 208; x < 232; ++x) {
@@ -534,20 +552,13 @@ TEST_F(SaveFilesTest, ThumbnailFrameShowsTheVoiceIconWhileTheMessageHasAVoice) {
         EXPECT_EQ(dib[PixelOffset(579, 353)], 0);
         EXPECT_EQ(dib[PixelOffset(604, 376)], 0);
     }
-    g_LayerWidth = savedW;
-    g_LayerHeight = savedH;
 }
 
 TEST_F(SaveFilesTest, ThumbnailFrameShowsTheModeFlagButtonWithItsOffset) {
-    const int32_t savedW = g_LayerWidth, savedH = g_LayerHeight;
-    g_LayerWidth = 640;
-    g_LayerHeight = 480;
-    const size_t bytes = LayerBytes(640, 480);
-    std::vector<uint8_t> background(bytes, 0), system(bytes, 0), mask(bytes, 0), dib(bytes, 0);
-    g_BackgroundBuffer = background.data();
-    g_SystemImage = system.data();
-    g_SystemMask = mask.data();
-    g_DibBits = dib.data();
+    ThumbLayers layers;
+    std::vector<uint8_t>& system = layers.system;
+    std::vector<uint8_t>& mask = layers.mask;
+    std::vector<uint8_t>& dib = layers.dib;
     // Two looks side by side in the atlas: grey 100 at x 378, white at x 408 (the flag set).
     for (int32_t y = 183; y < 207; ++y) {
         for (int32_t x = 378; x < 432; ++x) {
@@ -574,8 +585,6 @@ TEST_F(SaveFilesTest, ThumbnailFrameShowsTheModeFlagButtonWithItsOffset) {
         EXPECT_EQ(dib[PixelOffset(548, 360)], 0);
     }
     g_ModeFlagButton = EffectSlot{};
-    g_LayerWidth = savedW;
-    g_LayerHeight = savedH;
 }
 
 TEST_F(SaveFilesTest, SlotLabelFillsItsBandAndCountsItsCells) {
