@@ -237,6 +237,12 @@ bool TranslateEvent(const SDL_Event& in, WindowEvent* out, int* side) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             PresentMarkDirty();
             return false;
+        case SDL_WINDOWEVENT_LEAVE:
+            // The pointer left the window: no point of it is under the pointer.
+            out->type = WEV_MOUSE_MOVE;
+            out->x = -1;
+            out->y = -1;
+            return true;
         default:
             return false;
         }
@@ -382,6 +388,15 @@ bool WindowCreate(const std::string& title, int w, int h) {
     }
     // The game reads keys, never composed text: no input method over the window.
     SDL_StopTextInput();
+    // Where the pointer already stands over the new window, before any motion is reported.
+    int gx = 0;
+    int gy = 0;
+    int wx = 0;
+    int wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(g_SdlWindow, &wx, &wy);
+    g_PointerX.store(gx - wx, std::memory_order_relaxed);
+    g_PointerY.store(gy - wy, std::memory_order_relaxed);
     PutIconOnWindow();
     PutCursorUp();
     return true;
