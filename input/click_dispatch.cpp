@@ -473,7 +473,7 @@ bool AdvanceMessageOnClick() {
             ++g_MessageIndex;
         }
         RetireCurrentMessage(LoadField(Slot(FX_MESSAGE_TEXT).kind));
-        g_BacklogView = 0;
+        StoreField(g_BacklogView, 0);
     }
     if ((g_MoveAllFlags & MOVE_ALL_VOICE_GOES_ON) == 0) {
         StopVoice();

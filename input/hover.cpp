@@ -206,7 +206,9 @@ void StripOff() {
     StoreField(Slot(FX_HIGHLIGHT).kind, 0);
 }
 
+// The strip's rectangle is read whole by the compositor: it changes under the lock.
 void LightStrip(int32_t x, int32_t y, int32_t sourceX, int32_t sourceY, int32_t w, int32_t h) {
+    StateLockGuard lock(g_StateLock);
     EffectSlot& strip = Slot(FX_HIGHLIGHT);
     SetSlotRect(strip, x, y, sourceX, sourceY, w, h);
     StoreField(strip.level, LIT);
@@ -214,6 +216,7 @@ void LightStrip(int32_t x, int32_t y, int32_t sourceX, int32_t sourceY, int32_t 
 }
 
 void LightEntryStrip(const MenuItem& item) {
+    StateLockGuard lock(g_StateLock);
     EffectSlot& strip = Slot(FX_HIGHLIGHT);
     SetSlotRect(strip, item.x, item.y, item.highlightX, item.highlightY, item.width, item.height);
     StoreField(strip.kind, 1);

@@ -503,7 +503,7 @@ bool ComposeThumbnailFrame() {
         if (KindOf(FX_SECOND_OVERLAY) != 0) {
             const EffectSlot& bar = Slot(FX_SECOND_OVERLAY);
             BlendDibRect(bar, windowLevel);
-            const int32_t view = std::clamp(g_BacklogView, 0, MESSAGE_HISTORY_SIZE - 1);
+            const int32_t view = std::clamp(LoadField(g_BacklogView), 0, MESSAGE_HISTORY_SIZE - 1);
             if (g_MessageHistory[view].voiceIndex != 0) {
                 BlendRect(g_DibBits, g_SystemImage, g_SystemMask, THUMB_VOICE_X, THUMB_VOICE_Y,
                           THUMB_ICON_SIDE, THUMB_ICON_SIDE, THUMB_VOICE_SOURCE_X, bar.p3,

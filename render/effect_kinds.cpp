@@ -174,8 +174,9 @@ int32_t TextReveal(EffectSlot& slot) {
         slot.speed = mark;
         slot.kind = 1;
         slot.id += 1;
-        Slot(FX_HIGHLIGHT).kind = 1;
-        Slot(FX_HIGHLIGHT).id = static_cast<int32_t>(TimeGetTime());
+        StoreField(Slot(FX_HIGHLIGHT).kind, 1);
+        // The wait icon's clock: the compositor reads it without the lock.
+        StoreField(Slot(FX_HIGHLIGHT).id, static_cast<int32_t>(TimeGetTime()));
         g_ClickWait = 1;
         g_ActiveEffect = 0;
         g_GameMode = MODE_LOADING;

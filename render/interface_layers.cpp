@@ -131,7 +131,7 @@ bool IsChoiceMode(int32_t mode) {
 }
 
 const MessageRecord& ViewedRecord() {
-    const int32_t view = g_BacklogView;
+    const int32_t view = LoadField(g_BacklogView);
     return g_MessageHistory[view >= 0 && view < MESSAGE_HISTORY_SIZE ? view : 0];
 }
 
@@ -311,7 +311,8 @@ bool ClickWaitIconMode(int32_t mode) {
 }
 
 int32_t IconFrame() {
-    const uint32_t elapsed = TimeGetTime() - static_cast<uint32_t>(Slot(FX_HIGHLIGHT).id);
+    const uint32_t elapsed =
+        TimeGetTime() - static_cast<uint32_t>(LoadField(Slot(FX_HIGHLIGHT).id));
     return static_cast<int32_t>((elapsed / 100) % 4);
 }
 

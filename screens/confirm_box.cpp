@@ -242,7 +242,7 @@ void ReturnToTitle() {
                 StoreField(Slot(record).kind, 1);
             }
         }
-        g_BacklogView = 0;
+        StoreField(g_BacklogView, 0);
         StartFade(Slot(FX_FADE_PICTURE), EFFECT_TITLE_FADE, TITLE_FADE_SPEED);
     }
     StopAmbientChannels();
@@ -270,7 +270,7 @@ void ReturnToTitleFromPlay() {
     }
     g_MenuObjectsVisible = 0;
     g_EffectParams[TITLE_PARAM_RECORD] = EffectSlot{};
-    g_BacklogView = 0;
+    StoreField(g_BacklogView, 0);
     StartFade(Slot(FX_FADE_PICTURE), EFFECT_TITLE_JUMP, TITLE_FADE_SPEED);
     g_ResumeScript = 0;
     g_CallFrame.inCall = 0;

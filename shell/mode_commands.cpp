@@ -125,7 +125,7 @@ CommandResult Cmd_MoveAll(const ScriptCommand& cmd) {
         EffectSlot& icon = g_EffectSlots[FX_HIGHLIGHT];
         StoreField(icon.p5, g_ScreenWidth == 640 ? 24 : 32);
         StoreField(icon.kind, 1);
-        icon.id = static_cast<int32_t>(TimeGetTime());
+        StoreField(icon.id, static_cast<int32_t>(TimeGetTime())); // the icon's clock
     }
 
     const MessageRecord& shown = g_MessageHistory[0];

@@ -186,7 +186,7 @@ bool BacklogBack() {
             return false;
         }
         StateLockGuard lock(g_StateLock);
-        g_BacklogView = view + 1;
+        StoreField(g_BacklogView, view + 1);
         if (g_BacklogView == 1 && mode != MODE_BACKLOG) {
             EnterBacklog(mode);
         }
@@ -197,7 +197,7 @@ bool BacklogBack() {
         return true;
     }
     StateLockGuard lock(g_StateLock);
-    g_BacklogView = view + 1;
+    StoreField(g_BacklogView, view + 1);
     if (g_BacklogView == 2 && mode != MODE_BACKLOG) {
         EnterBacklog(mode);
     }

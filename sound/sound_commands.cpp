@@ -26,6 +26,8 @@ void ClearFadeBits() {
 }
 
 void StoreVoice(const ScriptCommand& cmd) {
+    // The compositor reads the voice of the viewed record (the VOICE button's look).
+    StateLockGuard lock(g_StateLock);
     MessageRecord& record = g_MessageHistory[0];
     record.voiceIndex = cmd.ints[0];
     record.voiceCharacter = cmd.ints[1];

@@ -1,6 +1,7 @@
 // The backlog's view of the history and the replay of a message's voice.
 #include "text/backlog.h"
 
+#include "render/effects.h"
 #include "shell/game_state.h"
 #include "sound/sound.h"
 #include "text/message_records.h"
@@ -44,7 +45,7 @@ bool ReplayVoice(int32_t character, int32_t index) {
 }
 
 bool SetBacklogView(int32_t view) {
-    g_BacklogView = view;
+    StoreField(g_BacklogView, view); // the compositor reads the view without the lock
     return true;
 }
 
@@ -53,6 +54,6 @@ int32_t GetBacklogView() {
 }
 
 bool ResetBacklogView() {
-    g_BacklogView = 0;
+    StoreField(g_BacklogView, 0);
     return true;
 }
