@@ -219,6 +219,8 @@ bool UpdateSideMenu(int32_t x, int32_t y) {
         return false;
     }
     const bool shown = ButtonHolds(area, x, y) || g_WindowButtons[WB_SIDE_LOCK].extra2 != 0;
+    // The compositor reads the records plainly: they change under the lock.
+    StateLockGuard lock(g_StateLock);
     for (int r = 0; r < SIDE_MENU_RECORDS; ++r) {
         if (g_SideMenuMembers[r] == 1) {
             StoreField(g_WindowButtons[r].enabled, shown ? 1 : 0);
