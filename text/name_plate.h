@@ -15,8 +15,12 @@ bool DrawNamePlate(uint8_t* frame, int32_t opacity);
 // Puts a colour in force and into its applied copy (the settings file's colour). Each
 // component is 0 to 255.
 bool ApplyWindowColor(int32_t red, int32_t green, int32_t blue, int32_t alpha);
-// Sets the window colour (red, green, blue, alpha) the window pictures are tinted with.
+// The script's colour request (red, green, blue, alpha): it becomes the colour in force only
+// while none is (0, 0, 0, 0) or when it is the one in force; otherwise the player's colour
+// stays and the request is only kept as the script's default.
 bool SetWindowColor(int32_t red, int32_t green, int32_t blue, int32_t alpha);
+// The script's last request, in that order.
+void GetScriptWindowColor(int32_t color[4]);
 // The colour in force, each 0 to 255; the alpha is the message window's opacity.
 int32_t GetWindowColorR();
 int32_t GetWindowColorG();
