@@ -53,12 +53,6 @@ constexpr int32_t UNLOCK_ENTRIES = 30;
 constexpr int32_t MOVIE_MENU_ENTRIES = 21;
 constexpr int32_t ROLL_SEARCH = 16;
 constexpr int32_t ROLL_KIND = 1;
-constexpr int32_t MENU_ANIMATION_RECORD = 28;
-constexpr int32_t ITEM_JUMP = 0x1;
-constexpr int32_t ITEM_PAGE = 0x2;
-constexpr int32_t ITEM_UNLOCKED_JUMP = 0x20;
-constexpr int32_t MOVIE_ENTRY_SKIP_OFF = 2;
-constexpr int32_t MOVIE_ENTRY_SKIP_ON = 4;
 
 // Answer rows of the window: the hit band (x inclusive, y strict) and the strip.
 struct AnswerRows {
@@ -222,10 +216,6 @@ void LightEntryStrip(const MenuItem& item) {
     StoreField(strip.kind, 1);
 }
 
-bool ItemHolds(const MenuItem& item, int32_t x, int32_t y) {
-    return RectHolds(item.x, item.y, item.width, item.height, x, y);
-}
-
 bool InPlate(int32_t answer, int32_t x, int32_t y) {
     const MenuObject& p = g_MenuObjects[answer];
     return x > p.x && x < p.x + p.width && y > p.y && y < p.y + p.height;
@@ -278,7 +268,7 @@ void StartRollAnimation(int32_t index) {
         if (a.item != index || a.kind != ROLL_KIND) {
             continue;
         }
-        EffectSlot& slot = Slot(MENU_ANIMATION_RECORD);
+        EffectSlot& slot = Slot(FX_MENU_ANIMATION);
         SetSlotRect(slot, a.x, a.y, a.sourceX, a.sourceY, a.width, a.height);
         StoreField(slot.level, 0);
         slot.id = a.framesPerRow;
@@ -292,7 +282,7 @@ void HoverScriptMenu(int32_t x, int32_t y) {
     StateLockGuard lock(g_StateLock);
     for (int32_t i = 0; i < MENU_ENTRIES; ++i) {
         const MenuItem& item = g_MenuItems[i];
-        if (item.kind <= 0 || !ItemHolds(item, x, y)) {
+        if (item.kind <= 0 || !MenuItemHolds(item, x, y)) {
             continue;
         }
         LightStrip(item.x, item.y, item.highlightX, item.highlightY, item.width, item.height);
@@ -302,7 +292,7 @@ void HoverScriptMenu(int32_t x, int32_t y) {
         }
         return;
     }
-    StoreField(Slot(MENU_ANIMATION_RECORD).kind, 0);
+    StoreField(Slot(FX_MENU_ANIMATION).kind, 0);
     StripOff();
     StoreField(Slot(FX_HIGHLIGHT).level, 0);
     g_LastHoverItem = -1;
@@ -315,7 +305,7 @@ void HoverGalleryMenu(int32_t x, int32_t y) {
     strip.speed = 0;
     for (int32_t i = 0; i < GALLERY_SAVES; ++i) {
         const MenuItem& item = g_MenuItems[i];
-        if (!ItemHolds(item, x, y) || item.extraB == 0) {
+        if (!MenuItemHolds(item, x, y) || item.extraB == 0) {
             continue;
         }
         const GalleryStrip& g = Wide() ? GALLERY_800 : GALLERY_640;
@@ -330,7 +320,7 @@ void HoverGalleryMenu(int32_t x, int32_t y) {
     }
     s_GalleryLabel = GALLERY_NO_LABEL;
     const MenuItem& page = g_MenuItems[GALLERY_PAGE_ENTRY];
-    if (ItemHolds(page, x, y)) {
+    if (MenuItemHolds(page, x, y)) {
         LightEntryStrip(page);
         strip.speed = GALLERY_PAGE_ENTRY + 1;
         PointAt(GALLERY_PAGE_ENTRY);
@@ -338,10 +328,10 @@ void HoverGalleryMenu(int32_t x, int32_t y) {
     }
     for (int32_t i = GALLERY_PAGE_ENTRY + 1; i <= GALLERY_LAST_ENTRY; ++i) {
         MenuItem& item = g_MenuItems[i];
-        if ((item.kind & ITEM_PAGE) == 0) {
+        if ((item.kind & MENU_ITEM_PAGE) == 0) {
             continue;
         }
-        if (ItemHolds(item, x, y)) {
+        if (MenuItemHolds(item, x, y)) {
             item.highlightX = item.width; // the hovered look
             PointAt(i);
         } else {
@@ -366,7 +356,7 @@ void HoverConditionMenu(int32_t mode, int32_t x, int32_t y) {
     StateLockGuard lock(g_StateLock);
     for (int32_t i = 0; i < MENU_ENTRIES; ++i) {
         const MenuItem& item = g_MenuItems[i];
-        if (item.kind <= 0 || !ItemHolds(item, x, y)) {
+        if (item.kind <= 0 || !MenuItemHolds(item, x, y)) {
             continue;
         }
         if (EntryOpen(mode, item)) {
@@ -378,11 +368,6 @@ void HoverConditionMenu(int32_t mode, int32_t x, int32_t y) {
     StripOff();
 }
 
-bool Unlocked(const MenuItem& item) {
-    return item.extraA >= 0 && item.extraA < BONUS_ROWS && item.extraB >= 0 &&
-           item.extraB < BONUS_ENTRIES && g_BonusTable[item.extraA][item.extraB] == 1;
-}
-
 void HoverUnlockMenu(int32_t x, int32_t y) {
     if (g_ClickWait == 0) {
         return;
@@ -392,8 +377,9 @@ void HoverUnlockMenu(int32_t x, int32_t y) {
     StripOff();
     for (int32_t i = 0; i < UNLOCK_ENTRIES; ++i) {
         const MenuItem& item = g_MenuItems[i];
-        const bool extra = (item.kind & (ITEM_PAGE | ITEM_UNLOCKED_JUMP)) != 0 && Unlocked(item);
-        if (!(extra || (item.kind & ITEM_JUMP) != 0) || !ItemHolds(item, x, y)) {
+        const bool extra =
+            (item.kind & (MENU_ITEM_PAGE | MENU_ITEM_UNLOCKED_JUMP)) != 0 && MenuItemUnlocked(item);
+        if (!(extra || (item.kind & MENU_ITEM_JUMP) != 0) || !MenuItemHolds(item, x, y)) {
             continue;
         }
         LightEntryStrip(item);
@@ -403,7 +389,7 @@ void HoverUnlockMenu(int32_t x, int32_t y) {
     }
     const MenuItem& area = g_MenuItems[RIGHT_CLICK_ITEM];
     // A cleared area is no area: its zero rectangle would hold the origin.
-    if (g_RightClickLabelSet != 0 && ItemHolds(area, x, y)) {
+    if (g_RightClickLabelSet != 0 && MenuItemHolds(area, x, y)) {
         LightEntryStrip(area);
         strip.speed = RIGHT_CLICK_ITEM;
         PointAt(RIGHT_CLICK_ITEM);
@@ -422,7 +408,7 @@ void HoverMovieMenu(int32_t x, int32_t y) {
     StripOff();
     for (int32_t i = 0; i < MOVIE_MENU_ENTRIES; ++i) {
         const MenuItem& item = g_MenuItems[i];
-        if (!ItemHolds(item, x, y) || (item.value == 0 && item.kind <= 1)) {
+        if (!MenuItemHolds(item, x, y) || (item.value == 0 && item.kind <= 1)) {
             continue;
         }
         // The skip switch already in force stays dark.

@@ -34,28 +34,12 @@ constexpr int32_t ICON_ENTRIES = MENU_ITEM_RECORDS;
 constexpr int32_t MOVIE_MENU_ENTRIES = 21;
 constexpr int32_t SELECT_ANIMATION_SEARCH = 18;
 constexpr int32_t SELECT_ANIMATION_KIND = 16;
-constexpr int32_t MENU_ANIMATION_RECORD = 28;
 constexpr int32_t RUN_AT_ONCE_SCRIPT = 2;
 constexpr int32_t CONFIRM_LOAD_GALLERY_SAVE = 4;
 constexpr int32_t GALLERY_FADE_PICTURE = 8;
 constexpr int32_t MENU_FADE_SPEED = 4500;
 constexpr int32_t MOVIE_SEQUENCE_STOPPED = 1;
 constexpr int32_t PARTS_SHOWN = 255;
-
-// Kind bits of a MenuItem.
-constexpr int32_t ITEM_JUMP = 0x1;
-constexpr int32_t ITEM_PAGE = 0x2;
-constexpr int32_t ITEM_RESUME_AT_ONCE = 0x10;
-constexpr int32_t ITEM_UNLOCKED_JUMP = 0x20;
-// Exact kinds of the movie-scene entries.
-constexpr int32_t MOVIE_ENTRY_JUMP = 1;
-constexpr int32_t MOVIE_ENTRY_SKIP_OFF = 2;
-constexpr int32_t MOVIE_ENTRY_SKIP_ON = 4;
-constexpr int32_t MOVIE_ENTRY_OPTIONS = 256;
-
-bool ItemHolds(const MenuItem& item, int32_t x, int32_t y) {
-    return RectHolds(item.x, item.y, item.width, item.height, x, y);
-}
 
 // The highlight strip takes the entry's rectangle and its highlighted look.
 void LightEntry(const MenuItem& item) {
@@ -99,7 +83,7 @@ void JumpFromMenu(int32_t script) {
 void ClickScriptMenu(int32_t x, int32_t y) {
     for (int32_t i = 0; i < SCRIPT_MENU_ENTRIES; ++i) {
         const MenuItem& item = g_MenuItems[i];
-        if ((item.kind & (ITEM_JUMP | ITEM_PAGE)) == 0 || !ItemHolds(item, x, y)) {
+        if ((item.kind & (MENU_ITEM_JUMP | MENU_ITEM_PAGE)) == 0 || !MenuItemHolds(item, x, y)) {
             continue;
         }
         {
@@ -115,17 +99,17 @@ void ClickScriptMenu(int32_t x, int32_t y) {
 void ClickGalleryMenu(int32_t x, int32_t y) {
     for (int32_t i = 0; i < GALLERY_SAVE_ENTRIES; ++i) {
         const MenuItem& item = g_MenuItems[i];
-        if (ItemHolds(item, x, y) && item.extraB != 0) {
+        if (MenuItemHolds(item, x, y) && item.extraB != 0) {
             OpenConfirmBox(CONFIRM_LOAD_GALLERY_SAVE, i);
             return;
         }
     }
     for (int32_t i = GALLERY_SAVE_ENTRIES; i <= GALLERY_LAST_ENTRY; ++i) {
         const MenuItem& item = g_MenuItems[i];
-        if (!ItemHolds(item, x, y)) {
+        if (!MenuItemHolds(item, x, y)) {
             continue;
         }
-        if ((item.kind & ITEM_JUMP) != 0) {
+        if ((item.kind & MENU_ITEM_JUMP) != 0) {
             PlayClickSound();
             StateLockGuard lock(g_StateLock);
             LoadBackgroundPicture(g_OverlayImage, 0, GALLERY_FADE_PICTURE);
@@ -138,7 +122,7 @@ void ClickGalleryMenu(int32_t x, int32_t y) {
             StoreField(fade.kind, EFFECT_BLACKOUT_LOAD);
             // Zero, not the current time: the fade starts at its end.
             g_EffectStartTime = 0;
-        } else if ((item.kind & ITEM_PAGE) != 0) {
+        } else if ((item.kind & MENU_ITEM_PAGE) != 0) {
             PlayClickSound();
             const int32_t section = item.value;
             StateLockGuard lock(g_StateLock);
@@ -152,7 +136,7 @@ void ClickGalleryMenu(int32_t x, int32_t y) {
 void ClickFlagMenu(int32_t x, int32_t y) {
     for (int32_t i = 0; i < SCRIPT_MENU_ENTRIES; ++i) {
         const MenuItem& item = g_MenuItems[i];
-        if ((item.kind & ITEM_JUMP) == 0 || !ItemHolds(item, x, y)) {
+        if ((item.kind & MENU_ITEM_JUMP) == 0 || !MenuItemHolds(item, x, y)) {
             continue;
         }
         const bool known = item.extraA >= 0 && item.extraA < GAME_FLAG_COUNT;
@@ -167,7 +151,7 @@ void ClickFlagMenu(int32_t x, int32_t y) {
 void ClickCounterMenu(int32_t x, int32_t y) {
     for (int32_t i = 0; i < SCRIPT_MENU_ENTRIES; ++i) {
         const MenuItem& item = g_MenuItems[i];
-        if (item.kind <= 0 || !ItemHolds(item, x, y)) {
+        if (item.kind <= 0 || !MenuItemHolds(item, x, y)) {
             continue;
         }
         const bool known = item.extraA >= 0 && item.extraA < COUNTER_COUNT;
@@ -179,12 +163,6 @@ void ClickCounterMenu(int32_t x, int32_t y) {
     }
 }
 
-bool Unlocked(const MenuItem& item) {
-    const bool known = item.extraA >= 0 && item.extraA < BONUS_ROWS && item.extraB >= 0 &&
-                       item.extraB < BONUS_ENTRIES;
-    return known && g_BonusTable[item.extraA][item.extraB] == 1;
-}
-
 // The unlock menu: unlocked extras jump behind a fade, plain jumps are menu picks, and the
 // right-click area leaves the menu.
 void ClickUnlockMenu(int32_t x, int32_t y) {
@@ -193,8 +171,9 @@ void ClickUnlockMenu(int32_t x, int32_t y) {
     }
     for (int32_t i = 0; i < UNLOCK_ENTRIES; ++i) {
         const MenuItem& item = g_MenuItems[i];
-        const bool holds = ItemHolds(item, x, y);
-        if ((item.kind & (ITEM_PAGE | ITEM_UNLOCKED_JUMP)) != 0 && Unlocked(item) && holds) {
+        const bool holds = MenuItemHolds(item, x, y);
+        if ((item.kind & (MENU_ITEM_PAGE | MENU_ITEM_UNLOCKED_JUMP)) != 0 &&
+            MenuItemUnlocked(item) && holds) {
             StateLockGuard lock(g_StateLock);
             EffectSlot& strip = g_EffectSlots[FX_HIGHLIGHT];
             LightEntry(item);
@@ -207,20 +186,20 @@ void ClickUnlockMenu(int32_t x, int32_t y) {
             g_ActiveEffect = FX_FADE_PICTURE;
             g_CommandCounter = 0;
             g_ResumeScript = 0;
-            if ((item.kind & ITEM_RESUME_AT_ONCE) != 0) {
+            if ((item.kind & MENU_ITEM_RESUME_AT_ONCE) != 0) {
                 g_ResumeScript = 1;
                 PlayClickSound();
                 return;
             }
             StartMenuFade(EFFECT_FADE_IN_END);
             PlayClickSound();
-        } else if ((item.kind & ITEM_JUMP) != 0 && holds) {
+        } else if ((item.kind & MENU_ITEM_JUMP) != 0 && holds) {
             PickMenuEntry(i);
         }
     }
     const MenuItem& area = g_MenuItems[RIGHT_CLICK_ITEM];
     // A cleared area is no area: its zero rectangle would hold the origin.
-    if (g_RightClickLabelSet == 0 || !ItemHolds(area, x, y)) {
+    if (g_RightClickLabelSet == 0 || !MenuItemHolds(area, x, y)) {
         return;
     }
     StateLockGuard lock(g_StateLock);
@@ -307,7 +286,7 @@ void ClickMovieMenu(int32_t x, int32_t y) {
     }
     for (int32_t i = 0; i < MOVIE_MENU_ENTRIES; ++i) {
         const MenuItem& item = g_MenuItems[i];
-        if (!ItemHolds(item, x, y)) {
+        if (!MenuItemHolds(item, x, y)) {
             continue;
         }
         switch (item.kind) {
@@ -369,7 +348,7 @@ void PickMenuEntry(int32_t index) {
             continue;
         }
         StateLockGuard lock(g_StateLock);
-        EffectSlot& slot = g_EffectSlots[MENU_ANIMATION_RECORD];
+        EffectSlot& slot = g_EffectSlots[FX_MENU_ANIMATION];
         SetSlotRect(slot, a.x, a.y, a.sourceX, a.sourceY, a.width, a.height);
         StoreField(slot.level, 0);
         slot.id = a.framesPerRow;

@@ -35,8 +35,6 @@ constexpr int LINK_ENTRIES = 9, LINK_UNLOCKED = 11;
 constexpr int32_t OBJECT_PLAIN = 1;
 constexpr int32_t OBJECT_NUMBER = 2;
 constexpr int32_t OBJECT_SLIDING = 4;
-constexpr int32_t ITEM_PAGE = 2;
-constexpr int32_t ITEM_SPECIAL_EXTRA = 32;
 constexpr int32_t UNLOCK_MENU_ITEMS = 31;
 constexpr int32_t SEQUENCE_MENU_ITEMS = 10;
 constexpr int32_t SEQUENCE_COUNTED_KIND = 0x1000;
@@ -527,7 +525,7 @@ void DrawGalleryMenu() {
                                      : nullptr;
     for (int32_t k = 0; k < GALLERY_ITEMS; ++k) {
         const int32_t* item = ItemAt(k);
-        if ((item[OBJ_KIND] & ITEM_PAGE) == 0) {
+        if ((item[OBJ_KIND] & MENU_ITEM_PAGE) == 0) {
             continue;
         }
         DrawSystemRect(item[OBJ_X], item[OBJ_Y], item[OBJ_W], item[OBJ_H],
@@ -580,8 +578,8 @@ void DrawUnlockMenu() {
             continue;
         }
         const int32_t kind = item[OBJ_KIND];
-        if (kind == ITEM_PAGE || kind == ITEM_SPECIAL_EXTRA) {
-            const int32_t shift = (kind == ITEM_PAGE ? 1 : 2) * item[OBJ_W];
+        if (kind == MENU_ITEM_PAGE || kind == MENU_ITEM_UNLOCKED_JUMP) {
+            const int32_t shift = (kind == MENU_ITEM_PAGE ? 1 : 2) * item[OBJ_W];
             DrawSystemRect(item[OBJ_X], item[OBJ_Y], item[OBJ_W], item[OBJ_H], item[OBJ_HX] + shift,
                            item[OBJ_HY], 255);
         }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "input/window_buttons.h"
+#include "script/script.h"
+
 #include "render/interface_layers.h"
 
 MenuItem g_MenuItems[MENU_ITEM_RECORDS];
@@ -62,4 +65,13 @@ const int32_t* MenuItemWords(int32_t index) {
         return nullptr;
     }
     return &g_MenuItems[index].x;
+}
+
+bool MenuItemHolds(const MenuItem& item, int32_t x, int32_t y) {
+    return RectHolds(item.x, item.y, item.width, item.height, x, y);
+}
+
+bool MenuItemUnlocked(const MenuItem& item) {
+    return item.extraA >= 0 && item.extraA < BONUS_ROWS && item.extraB >= 0 &&
+           item.extraB < BONUS_ENTRIES && g_BonusTable[item.extraA][item.extraB] == 1;
 }

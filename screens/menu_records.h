@@ -115,6 +115,27 @@ extern MenuLink g_MenuLinks[MENU_LINK_RECORDS];
 inline int32_t& g_RightClickLabel = g_MenuItems[RIGHT_CLICK_ITEM].value;
 inline int32_t& g_RightClickLabelSet = g_MenuItems[RIGHT_CLICK_ITEM].kind;
 
+// Kind bits of a MenuItem: a jump to its script, a page of the menu, a jump that lets the
+// script go on at once, an unlocked extra (row and entry in its last two fields).
+constexpr int32_t MENU_ITEM_JUMP = 0x1;
+constexpr int32_t MENU_ITEM_PAGE = 0x2;
+constexpr int32_t MENU_ITEM_RESUME_AT_ONCE = 0x10;
+constexpr int32_t MENU_ITEM_UNLOCKED_JUMP = 0x20;
+// Exact kinds of the movie-scene menu's entries: a jump out of the scene, skip-all off and
+// on, the options.
+constexpr int32_t MOVIE_ENTRY_JUMP = 1;
+constexpr int32_t MOVIE_ENTRY_SKIP_OFF = 2;
+constexpr int32_t MOVIE_ENTRY_SKIP_ON = 4;
+constexpr int32_t MOVIE_ENTRY_OPTIONS = 256;
+// The effect record that plays a menu entry's roll or select animation.
+constexpr int FX_MENU_ANIMATION = 28;
+
+// The entry's rectangle holds the point (edges inclusive).
+bool MenuItemHolds(const MenuItem& item, int32_t x, int32_t y);
+// The bonus entry the item names (row extraA, entry extraB) is unlocked; one outside the
+// bonus table is not.
+bool MenuItemUnlocked(const MenuItem& item);
+
 // Empties the MenuItem, MenuObject, RollAnimation and MenuLink tables.
 void ClearMenuTables();
 // Empties the MenuObject table only.

@@ -26,11 +26,7 @@ namespace {
 
 // Blocks open inside each other at most this deep; a deeper one ends the section.
 constexpr int MAX_BLOCK_DEPTH = 64;
-constexpr int32_t ITEM_JUMP = 1;
-constexpr int32_t ITEM_PAGE = 2;
 constexpr int32_t ITEM_SYSTEM = 18;
-constexpr int32_t ITEM_SPECIAL_EXTRA = 32;
-constexpr int32_t ITEM_MOVIE_SYSTEM = 256;
 constexpr int32_t OBJECT_PLAIN = 1;
 constexpr int32_t OBJECT_VALUE = 2;
 constexpr int32_t OBJECT_SLIDING = 4;
@@ -232,7 +228,7 @@ MenuItem* SetJumpItem(const int32_t* a) {
         item->highlightX = a[4];
         item->highlightY = a[5];
         item->value = a[6];
-        item->kind = ITEM_JUMP;
+        item->kind = MENU_ITEM_JUMP;
     }
     return item;
 }
@@ -354,7 +350,7 @@ void SetLoadMenu(ScreenCursor&, const int32_t* a) {
     item->highlightX = 400;
     item->highlightY = 0;
     item->value = slot;
-    item->kind = ITEM_JUMP;
+    item->kind = MENU_ITEM_JUMP;
     item->extraB = saved ? 1 : 0;
 }
 
@@ -364,7 +360,7 @@ void SetPageButton(ScreenCursor&, const int32_t* a) {
         item->sourceX = a[4];
         item->sourceY = a[5];
         item->value = a[6];
-        item->kind = ITEM_PAGE;
+        item->kind = MENU_ITEM_PAGE;
     }
 }
 
@@ -380,10 +376,10 @@ void SetExtraKind(const int32_t* a, int32_t kind) {
     }
 }
 void SetExtraMenu(ScreenCursor&, const int32_t* a) {
-    SetExtraKind(a, ITEM_PAGE);
+    SetExtraKind(a, MENU_ITEM_PAGE);
 }
 void SetExtraSPMenu(ScreenCursor&, const int32_t* a) {
-    SetExtraKind(a, ITEM_SPECIAL_EXTRA);
+    SetExtraKind(a, MENU_ITEM_UNLOCKED_JUMP);
 }
 void SetSysMenu(ScreenCursor&, const int32_t* a) {
     SetExtraKind(a, ITEM_SYSTEM);
@@ -635,12 +631,12 @@ MenuItem* SetMovieItem(const int32_t* a, int32_t kind) {
     return item;
 }
 void SetMovieModeMenu(ScreenCursor&, const int32_t* a) {
-    if (MenuItem* item = SetMovieItem(a, ITEM_JUMP)) {
+    if (MenuItem* item = SetMovieItem(a, MENU_ITEM_JUMP)) {
         item->value = a[7];
     }
 }
 void SetSymtemMenu(ScreenCursor&, const int32_t* a) {
-    SetMovieItem(a, ITEM_MOVIE_SYSTEM);
+    SetMovieItem(a, MOVIE_ENTRY_OPTIONS);
 }
 
 // mode, x, y, w, h, hx, hy, nx, ny, item.
