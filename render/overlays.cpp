@@ -214,6 +214,11 @@ void TextDone(EffectSlot& fade, EffectSlot& text) {
     g_ResumeScript = 1;
 }
 
+// The timed level of a window or text fade; without a speed the fade is over at once.
+int32_t FadeLevelUp(int32_t speed) {
+    return speed > 0 ? EffectLevelUp(speed) : INT32_MAX;
+}
+
 int64_t CellsSince(const EffectSlot& text, uint32_t now) {
     const int64_t perCell = 10 * static_cast<int64_t>(text.p2);
     if (perCell <= 0) {
@@ -231,9 +236,11 @@ void StepWindowTextFades() {
     StateLockGuard lock(g_StateLock);
     const uint32_t now = TimeGetTime();
     if ((fade.kind & EFFECT_FADE_IN) != 0) {
-        const int32_t l = EffectLevelUp(fade.speed);
-        if (l > fade.id) {
-            StoreField(fade.level, fade.id);
+        // The band's target level is a level; a fade without a speed ends at once.
+        const int32_t target = std::clamp(fade.id, 0, LEVEL_FULL);
+        const int32_t l = FadeLevelUp(fade.speed);
+        if (l > target) {
+            StoreField(fade.level, target);
             StoreField(fade.kind, 1);
             ResumeAfterFade();
         } else {
@@ -241,7 +248,7 @@ void StepWindowTextFades() {
         }
     }
     if ((fade.kind & EFFECT_FADE_OUT) != 0) {
-        const int32_t v = LEVEL_FULL - EffectLevelUp(fade.speed);
+        const int32_t v = LEVEL_FULL - FadeLevelUp(fade.speed);
         if (v < 0) {
             StoreField(fade.level, 0);
             StoreField(fade.kind, 0);
@@ -252,7 +259,7 @@ void StepWindowTextFades() {
     }
     const int32_t kind = fade.kind;
     if ((kind & TEXT_FADE_OUT) != 0) {
-        const int32_t v = LEVEL_FULL - EffectLevelUp(fade.speed);
+        const int32_t v = LEVEL_FULL - FadeLevelUp(fade.speed);
         if (v < 0) {
             StoreField(text.level, 0);
             TextDone(fade, text);

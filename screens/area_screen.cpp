@@ -7,3 +7,7 @@ bool DrawModeEx() {
 bool ClickModeEx(int32_t, int32_t) {
     return false;
 }
+// Stand-in: the layout section will be read into the area groups here.
+bool LoadModeEx(int32_t) {
+    return true;
+}

@@ -7,3 +7,9 @@ bool ShowPreviousView() {
 bool AdvanceView() {
     return false;
 }
+// Stand-in: the views ahead will be recorded here, and the list cleared and pointed.
+bool ScanViewList() {
+    return true;
+}
+void ClearViewList() {}
+void SetViewIndex(int32_t) {}

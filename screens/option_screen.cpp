@@ -11,6 +11,7 @@ bool ClickOptionScreen(int32_t, int32_t) {
     return false;
 }
 uint8_t g_OptionRequested = 0;
+int32_t g_OptionLayout = 0;
 
 bool IsOptionScreenRequested() {
     return g_OptionRequested != 0;

@@ -10,3 +10,8 @@ bool DrawRChart() {
 bool ClickRChart(int32_t, int32_t) {
     return false;
 }
+// Stand-in: the section's objects will be read here, and the intro stepped.
+bool LoadRChart(int32_t) {
+    return true;
+}
+void StepRChartIntro() {}

@@ -100,6 +100,29 @@ void ShowNoTextBox() {
 
 } // namespace
 
+int32_t LayOutNewMessageText(char* text) {
+    ClearWaitMarks();
+    const int32_t cells = g_TextMask != nullptr ? RenderMessageText(text, g_TextMask, true) : 0;
+    return cells > REVEAL_CELL_LIMIT + 1 ? REVEAL_CELL_LIMIT : cells;
+}
+
+bool ApplyMessageReveal(EffectSlot& slot, int32_t cells) {
+    if (g_SkipMode != 0 || IsCtrlHeld()) {
+        g_ActiveEffect = ACTIVE_EFFECT_NONE;
+        StoreField(slot.kind, TEXT_KIND_COMPLETE);
+        slot.speed = cells;
+        slot.p2 = 1;
+        return true;
+    }
+    if (g_RevealReadText == 0 && (g_GameMode == MODE_REPLAY || CurrentMessageReadInScenario())) {
+        slot.speed = cells;
+        slot.p2 = 1;
+    } else {
+        ApplyTextSpeed(slot, cells);
+    }
+    return false;
+}
+
 void NamePlateSource(int32_t nameId, int32_t width, int32_t height, int32_t* sourceX,
                      int32_t* sourceY) {
     *sourceX = Saturate(int64_t{nameId % NAMES_PER_ATLAS_ROW} * width);
@@ -232,15 +255,11 @@ CommandResult Cmd_SetMessage(const ScriptCommand& cmd) {
     } else {
         record.proportional = 0;
     }
-    ClearWaitMarks();
-    int32_t cells = g_TextMask != nullptr ? RenderMessageText(text, g_TextMask, true) : 0;
+    const int32_t cells = LayOutNewMessageText(text);
     if (cells == 0) {
         lock.unlock(); // the box waits for the player: never hold the lock over it
         ShowNoTextBox();
         return CMD_CONTINUE;
-    }
-    if (cells > REVEAL_CELL_LIMIT + 1) {
-        cells = REVEAL_CELL_LIMIT;
     }
     slot.p5 = cells;
     slot.id = 0;
@@ -250,18 +269,7 @@ CommandResult Cmd_SetMessage(const ScriptCommand& cmd) {
     StoreField(slot.kind, EFFECT_TEXT_REVEAL);
     g_ActiveEffect = FX_MESSAGE_TEXT;
     g_ResumeScript = 0;
-    if (g_SkipMode != 0 || IsCtrlHeld()) {
-        g_ActiveEffect = ACTIVE_EFFECT_NONE;
-        StoreField(slot.kind, TEXT_KIND_COMPLETE);
-        slot.speed = cells;
-        slot.p2 = 1;
-    } else if (g_RevealReadText == 0 &&
-               (g_GameMode == MODE_REPLAY || CurrentMessageReadInScenario())) {
-        slot.speed = cells;
-        slot.p2 = 1;
-    } else {
-        ApplyTextSpeed(slot, cells);
-    }
+    ApplyMessageReveal(slot, cells);
     CopyStringBounded(record.text, sizeof(record.text), text);
     record.colour[0] = static_cast<uint8_t>(blue);
     record.colour[1] = static_cast<uint8_t>(green);

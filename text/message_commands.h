@@ -40,6 +40,15 @@ void PlaceNamePlate(EffectSlot& slot, int32_t nameId);
 // the position of "SetFontPosition", else the layout's x.
 void PlaceMessageText(EffectSlot& slot);
 
+// Lays a new message's text out into the text mask with no wait marks (full-width spaces
+// become "/s" in place): its cell count for the reveal, 79 at most and 78 for longer texts.
+int32_t LayOutNewMessageText(char* text);
+// The reveal of a new message of `cells` cells in the text record: shown at once (kind 1, no
+// active effect) in skip mode or with Ctrl held, which returns true; else every cell at once
+// for read text (unless read text is revealed too) or in the replay mode, else the time per
+// cell of the text-speed option.
+bool ApplyMessageReveal(EffectSlot& slot, int32_t cells);
+
 // Fills g_TextImage, the colour the text mask is laid through, with one colour.
 void FillTextImage(uint8_t blue, uint8_t green, uint8_t red);
 

@@ -80,3 +80,7 @@ void GetScriptWindowColor(int32_t color[4]) {
         color[i] = s_ScriptWindowColor[i];
     }
 }
+// Stand-in: the switch, the plate's rectangle and its buffers will be set here.
+bool SetNameSystem(int32_t, int32_t, int32_t, int32_t, int32_t) {
+    return true;
+}

@@ -26,3 +26,6 @@ int32_t GetWindowColorR();
 int32_t GetWindowColorG();
 int32_t GetWindowColorB();
 int32_t GetWindowAlpha();
+// The name system: on 0 switches it off; otherwise plates come from the name archive at
+// width x height and x, y (0 keeps a default).
+bool SetNameSystem(int32_t on, int32_t width, int32_t height, int32_t x, int32_t y);
