@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/paths.h"
-#include "platform/shell.h"
 #include "tests/play_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/trace_lines.h"
 #include "tools/kit/script_image.h"
 #include "tools/play/player.h"
 
@@ -95,17 +95,20 @@ TEST(PathsCp932Scene, OpenFileOpensTheNamedFile) {
                                         "%OpenFile(\"ヂRAW.txt\");\n%Game_END(1);\n",
                                         &error))
         << error;
-    std::vector<std::vector<std::string>> spawned;
-    ShellSetSpawner([&](const std::vector<std::string>& argv) {
-        spawned.push_back(argv);
-        return true;
-    });
-    PlayGame(FixtureOptions(dir, 30), nullptr);
-    ShellSetSpawner(nullptr);
+    // The player records what the desktop would be asked to open and starts nothing.
+    std::string trace;
+    PlayGame(FixtureOptions(dir, 30), &trace);
+    std::vector<std::string> spawned;
+    for (const std::string& line : TraceLines(trace)) {
+        const size_t at = line.find(" spawn ");
+        if (at != std::string::npos) {
+            spawned.push_back(line.substr(at + 7));
+        }
+    }
     const std::string root = fs::canonical(dir.path()).string();
     ASSERT_EQ(spawned.size(), 2u);
-    EXPECT_EQ(spawned[0].back(), root + "/" + SO_UTF8 + ".txt");
-    EXPECT_EQ(spawned[1].back(), root + "/" + DI_KANA_CP932 + "raw.txt");
+    EXPECT_EQ(spawned[0], "xdg-open " + root + "/" + SO_UTF8 + ".txt");
+    EXPECT_EQ(spawned[1], "xdg-open " + root + "/" + DI_KANA_CP932 + "raw.txt");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/random.h"
+#include "platform/shell.h"
 #include "platform/window.h"
 #include "render/choice_layers.h"
 #include "render/compose.h"
@@ -160,7 +161,19 @@ void TraceNewBoxes() {
     }
 }
 
-// A sound channel started or was stopped.
+// The desktop would be asked to open something: recorded, never started.
+bool TraceSpawn(const std::vector<std::string>& argv) {
+    if (s_Trace != nullptr) {
+        std::string line = std::to_string(s_Frame) + " spawn";
+        for (const std::string& arg : argv) {
+            line += " " + arg;
+        }
+        s_Trace->append(line + "\n");
+    }
+    return true;
+}
+
+// A save file was written, or a load read or refused one.
 void TraceSaveFile(bool save, const char* name, bool ok) {
     if (s_Trace != nullptr) {
         s_Trace->append(std::to_string(s_Frame) + (save ? " save" : " load") + " file=\"" + name +
@@ -362,6 +375,7 @@ void EndRun() {
     g_SaveFileHook = nullptr;
     ClockSetLocalTime(nullptr);
     g_MenuTraceHook = nullptr;
+    ShellSetSpawner(nullptr);
     s_Trace = nullptr;
     s_Frame = -1;
     s_BoxesSeen = 0;
@@ -389,6 +403,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     g_SoundTraceHook = &TraceSound;
     g_SaveFileHook = &TraceSaveFile;
     g_MenuTraceHook = &TraceMenuSection;
+    ShellSetSpawner(&TraceSpawn);
     AudioRecordNull(!options.wavPath.empty());
 
     PlayResult local;
