@@ -6,68 +6,20 @@
 
 #include <string>
 
-#include "tests/play_fixture.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/golden.h"
-#include "tests/support/render_thread_play.h"
-#include "tools/kit/demo.h"
-#include "tools/play/player.h"
 
 namespace {
 
-// Clicks that advance the scenes (at a point where no answer lies) until frame `answerFrame`,
-// the answer there (row 1 or 2 of the window, or none for `answerY` 0), then clicks that
-// answer the panel choices away from the timed choice's plates.
-std::string Inputs(int32_t answerFrame, int32_t answerY) {
-    std::string inputs;
-    for (int32_t f = 20; f < answerFrame; f += 30) {
-        inputs += std::to_string(f) + " left 400 300\n";
-    }
-    if (answerY == 0) {
-        return inputs;
-    }
-    inputs += std::to_string(answerFrame) + " left 400 " + std::to_string(answerY) + "\n";
-    for (int32_t f = answerFrame + 30; f < answerFrame + 370; f += 15) {
-        inputs += std::to_string(f) + ((f / 15) % 2 == 0 ? " left 400 190\n" : " left 400 270\n");
-    }
-    return inputs;
-}
-
-std::string Play(const std::string& inputs, int32_t frames, bool renderThread) {
-    TempDir dir;
-    std::string error;
-    EXPECT_TRUE(KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", &error))
-        << error;
-    PlayOptions options;
-    options.gameDir = dir / "game";
-    options.frames = frames;
-    options.lockFolder = dir.path();
-    EXPECT_TRUE(ParsePlayInputs(inputs, &options.inputs, &error)) << error;
-    std::string trace;
-    const int code =
-        renderThread ? PlayWithRenderThread(options, &trace) : PlayGame(options, &trace);
-    EXPECT_EQ(code, 0);
-    return trace;
-}
-
-// The frame the first choice starts at, found by a run that never answers it: the answers
-// are then given a few frames later, wherever the scenes before it put it.
-int32_t FirstChoiceFrame() {
-    const std::string trace = Play(Inputs(3000, 0), 3000, false);
-    const size_t at = trace.find(" choice mode=9 answers=2");
-    if (at == std::string::npos) {
-        return -1;
-    }
-    return std::stoi(trace.substr(trace.rfind('\n', at) + 1));
-}
-
 std::string PlayFromFirstChoice(int32_t answerY, bool renderThread = false) {
-    static const int32_t choiceFrame = FirstChoiceFrame();
+    static const int32_t choiceFrame = DemoFirstChoiceFrame();
     EXPECT_GE(choiceFrame, 0) << "the first choice did not start";
     if (choiceFrame < 0) {
         return {};
     }
     const int32_t answerFrame = choiceFrame + 5;
-    const std::string trace = Play(Inputs(answerFrame, answerY), answerFrame + 370, renderThread);
+    const std::string trace =
+        PlayDemo(DemoChoiceInputs(answerFrame, answerY), answerFrame + 370, renderThread);
     const size_t first = trace.find(" SetSelect counter=");
     if (first == std::string::npos) {
         return {};

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/play_fixture.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/golden.h"
 #include "tests/support/picture_scene.h"
 #include "tests/support/trace_lines.h"
@@ -90,6 +91,26 @@ TEST(WindowFadeScene, PlaysThroughTheBandAndThePictureMessage) {
                                300, 0, 100),
               1)
         << "the button showed picture 1";
+}
+
+// The demo's night scene at the end of the story, played on from its title up to the
+// return to the title, against a committed trace.
+TEST(WindowFadeScene, TheDemosNightScenePlaysAsTraced) {
+    const int32_t choiceFrame = DemoFirstChoiceFrame();
+    ASSERT_GE(choiceFrame, 0) << "the first choice did not start";
+    const int32_t answerFrame = choiceFrame + 5;
+    const std::string trace =
+        PlayDemo(DemoChoiceInputs(answerFrame, 500, 900), answerFrame + 900, false);
+    const size_t from = trace.find(" SetTitle counter=");
+    const size_t to = trace.find(" LoadSysScript counter=", from);
+    ASSERT_NE(from, std::string::npos) << trace;
+    ASSERT_NE(to, std::string::npos) << "the story did not end";
+    const std::string scene =
+        trace.substr(trace.rfind('\n', from) + 1, trace.find('\n', to) - trace.rfind('\n', from));
+    EXPECT_NE(scene.find(" save file=\"data\\Auto.odn\" ok=1"), std::string::npos);
+    EXPECT_NE(scene.find(" mode 21"), std::string::npos) << "the window-fade mode";
+    EXPECT_NE(scene.find(" mode 12"), std::string::npos) << "the picture message";
+    ExpectGoldenTrace("demo_night_scene.trace", scene);
 }
 
 } // namespace
