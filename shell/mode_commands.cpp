@@ -60,8 +60,12 @@ int32_t CellTimeFromClass(int32_t speedClass) {
     return speedClass == 1 ? 3 : speedClass == 2 ? 6 : 12;
 }
 
-// The window-fade text shown whole at once: the script goes on.
-void ShowTelopTextAtOnce(EffectSlot& text, int32_t cells) {
+// The window-fade text shown whole at once: the script goes on. A cell fade-in that was armed
+// is over too, so it cannot let the script go on again later.
+void ShowTelopTextAtOnce(EffectSlot& band, EffectSlot& text, int32_t cells) {
+    if (band.kind == TEXT_CELLS_FADE_IN) {
+        StoreField(band.kind, BAND_SHOWN);
+    }
     StoreField(text.kind, TEXT_KIND_COMPLETE);
     text.p2 = 1;
     text.speed = cells;
@@ -297,7 +301,7 @@ CommandResult Cmd_SetTelopMessage(const ScriptCommand& cmd) {
     g_ResumeScript = 0;
     switch (style) {
     case 0:
-        ShowTelopTextAtOnce(text, cells);
+        ShowTelopTextAtOnce(band, text, cells);
         break;
     case 1:
     case 2:
@@ -323,7 +327,7 @@ CommandResult Cmd_SetTelopMessage(const ScriptCommand& cmd) {
     if (hold != 0) {
         band.p2 = 1;
     } else if (IsCtrlHeld()) {
-        ShowTelopTextAtOnce(text, cells);
+        ShowTelopTextAtOnce(band, text, cells);
     }
     std::memset(g_MessageLayout, 0, sizeof g_MessageLayout);
     text.p4 = (style < 5 && text.speed != cells) ? Now() : 0;

@@ -364,6 +364,7 @@ TEST_F(ModeCommandTest, TelopMessageStyles) {
         {"held", 1, 1, false, false, REVEAL, 3, 0, 1, 0, 1, 0, FX_MESSAGE_TEXT, true},
         {"Ctrl", 1, 0, true, false, 1, 1, 3, 1, 0, 0, 1, 0, false},
         {"Ctrl, held", 2, 1, true, false, REVEAL, 6, 0, 1, 0, 1, 0, FX_MESSAGE_TEXT, true},
+        {"Ctrl, faded in", 6, 0, true, false, 1, 1, 3, 1, 75, 0, 1, 0, false},
         {"unknown style", 9, 0, false, false, REVEAL, 0, 0, 1, 0, 0, 0, FX_MESSAGE_TEXT, false},
     };
     for (const Case& c : cases) {
