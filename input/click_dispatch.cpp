@@ -47,7 +47,6 @@ int32_t g_PendingCommandCounter = 0;
 
 namespace {
 
-constexpr const char* QUICK_SAVE_PATH = "data\\save99.odn";
 constexpr int32_t QUICK_LOAD_CONFIRM = 24;
 constexpr int32_t CHART_FADE_SPEED = 9500;
 constexpr int32_t CHOICE_CHART_FADE_SPEED = 6200;
@@ -213,7 +212,7 @@ bool ClickWindowButtons(int32_t x, int32_t y, bool duringChoice) {
     if (sideMenu && typed && ButtonHit(WB_QSAVE, x, y)) {
         if (!locked && window) {
             // The marker and the notice follow only a save that went through.
-            if (SaveToPath(QUICK_SAVE_PATH)) {
+            if (SaveToPath(QUICK_SAVE_FILE)) {
                 g_QuickSaveExists = 1;
                 StoreField(Slot(FX_SKIP_INDICATOR).level, 255);
                 StoreField(Slot(FX_SKIP_INDICATOR).kind, 1);

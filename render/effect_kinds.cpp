@@ -11,6 +11,7 @@
 #include "render/effect_services.h"
 #include "render/effect_timing.h"
 #include "render/layers.h"
+#include "save/save_files.h"
 #include "script/script.h"
 #include "shell/explore.h"
 #include "shell/game_state.h"
@@ -600,7 +601,7 @@ int32_t QuickLoad() {
     g_SideMenuOn = 1;
     Slot(FX_SKIP_INDICATOR).kind = 0;
     Slot(FX_HOVER).kind = 0;
-    LoadFromPath(QUICK_SAVE_PATH);
+    LoadFromPath(QUICK_SAVE_FILE);
     AfterLoad(Slot(FX_QUICK_LOAD), false);
     return 1;
 }

@@ -39,8 +39,6 @@ constexpr int32_t PARTS_ANIMATION_REPLAY = 0x2000;
 constexpr int32_t PICTURE_LOAD_PENDING = 0x8000;
 // The click completion of EFFECT_CLICK_HOLD pushes its p1 this far.
 constexpr int32_t CLICK_HOLD_DONE = 0x0FFFFFF0;
-// The quick-save file.
-constexpr const char* QUICK_SAVE_PATH = "data\\save99.odn";
 
 // g_ActiveEffect = 0 and g_ResumeScript = 1: how most effects end.
 void CommonEffectEnd();

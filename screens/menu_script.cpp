@@ -40,7 +40,6 @@ constexpr int32_t LINE_ROWS = 480;
 constexpr int32_t DOT_SPACING = 5;
 
 // The load entries.
-constexpr const char* QUICK_SAVE_FILE = "data\\save99.odn";
 constexpr int32_t SAVE_SLOTS = 14;
 constexpr long SAVE_TIME_AT = 10958;
 constexpr long SAVE_TITLE_AT = 158430;

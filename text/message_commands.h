@@ -3,6 +3,7 @@
 // additions to a message, the text and name positions, and the clearing of both.
 #include <cstdint>
 
+#include "render/effect_kinds.h"
 #include "script/script.h"
 
 // The text origin set by "SetFontPosition" or a window layout (x, stored y); saved with a game.
@@ -18,8 +19,6 @@ extern uint8_t g_NameSystemOn;
 // Kinds of the text record (record 6) that the commands set.
 constexpr int32_t TEXT_KIND_HIDDEN = 0;
 constexpr int32_t TEXT_KIND_COMPLETE = 1;
-constexpr int32_t EFFECT_TEXT_REVEAL = 0x40;
-constexpr int32_t EFFECT_FADE_OUT_BY_ID = 0x20000000;
 // Kinds of the name-plate record (record 8).
 constexpr int32_t NAME_KIND_FADING_IN = 2;
 constexpr int32_t NAME_KIND_FADING_OUT = 4;
