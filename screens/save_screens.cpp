@@ -686,6 +686,7 @@ bool ClickSaveScreen(int32_t x, int32_t y) {
 }
 
 bool CancelSaveScreen() {
+    StateLockGuard lock(g_StateLock);
     const SaveScreenArea& close = g_SaveScreenAreas[SAVE_AREA_CLOSE];
     if (close.type != SAVE_TYPE_CLOSE) {
         return false; // no close button: the right click does nothing

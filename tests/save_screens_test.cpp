@@ -35,6 +35,7 @@
 #include "shell/system_commands.h"
 #include "sound/sound.h"
 #include "tests/message_fixture.h"
+#include "tests/play_fixture.h"
 #include "tests/support/sound_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "text/glyph_font.h"
@@ -515,6 +516,8 @@ TEST_P(SaveScreenTest, FailedSaveKeepsTheSlotAndSaysSo) {
     EXPECT_EQ(g_EffectSlots[FX_HIGHLIGHT].kind, 1) << "the highlight is put back";
     ASSERT_EQ(MessageBoxRecorded().size(), 1u);
     EXPECT_EQ(MessageBoxRecorded()[0].text, "セーブできませんでした。");
+    ASSERT_FALSE(s_Saves.empty());
+    EXPECT_EQ(s_Saves.back(), "save data\\save02.odn failed");
     // An empty slot stays empty.
     EXPECT_FALSE(SaveIntoSlot(1));
     EXPECT_EQ(g_SaveScreenAreas[1].type, SAVE_TYPE_SLOT_EMPTY);
@@ -680,6 +683,34 @@ TEST_P(SaveScreenTest, FrameHashes) {
     const Bytes frame = Compose();
     const uint64_t want = G().width == 640 ? 1443612378973095068ull : 17498962712009715054ull;
     EXPECT_EQ(Hash(frame.data(), frame.size()), want);
+}
+
+// The headless player traces every save file written or refused, the auto save's too.
+TEST(SaveScreenTrace, TheAutoSaveIsTraced) {
+    struct Case {
+        bool folderWritable;
+        const char* line;
+    };
+    const Case cases[] = {{true, "save file=\"data\\Auto.odn\" ok=1"},
+                          {false, "save file=\"data\\Auto.odn\" ok=0"}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        ASSERT_TRUE(WriteFixtureGame(dir));
+        std::string error;
+        ASSERT_TRUE(KitWriteScriptImageFile(dir / "data03.odn",
+                                            "@script 0\n%SetFlag(1);\n@script 1\n%SetFlag(2);\n"
+                                            "@script 2\n%AutoSave();\n%Game_END(1);\n",
+                                            &error))
+            << error;
+        if (c.folderWritable) {
+            std::filesystem::create_directories(dir / "data");
+        } else {
+            dir.Write("data", "not a folder");
+        }
+        std::string trace;
+        ASSERT_EQ(PlayGame(FixtureOptions(dir, 60), &trace), 0);
+        EXPECT_NE(trace.find(c.line), std::string::npos) << trace;
+    }
 }
 
 // The render thread composes the screen while the pointer moves over the slots and the clicks

@@ -114,7 +114,9 @@ std::string KitListSlots(const std::string& gameDir) {
             }
             title += static_cast<char>(b);
         }
-        text << stamp << " " << Cp932ToUtf8(title) << "\n";
+        text << stamp << " " << Cp932ToUtf8(title) << " (script "
+             << save.fields["g_ScriptNumber"][0] << ", command " << save.fields["command_count"][0]
+             << ")\n";
     }
     return text.str();
 }

@@ -22,5 +22,6 @@ KitPicture KitSlotThumbnail(const std::array<uint8_t, 3>& top,
 bool KitWriteSlotFile(const std::string& gameDir, int32_t slot, const KitSave& save,
                       std::string* error);
 // One line a slot of `gameDir`: "slot N: -" for none, "slot N: broken" for a file that is not
-// a slot file, else "slot N: YYYY-MM-DD HH:MM:SS TITLE" (the title in UTF-8).
+// a slot file, else "slot N: YYYY-MM-DD HH:MM:SS TITLE (script S, command C)" (the title in
+// UTF-8, the script number and command count the load winds to).
 std::string KitListSlots(const std::string& gameDir);
