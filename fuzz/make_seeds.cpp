@@ -17,6 +17,7 @@
 #include "tools/kit/archive_writer.h"
 #include "tools/kit/picture_codec.h"
 #include "tools/kit/save_file.h"
+#include "tools/kit/save_slots.h"
 #include "tools/kit/screen_file.h"
 #include "tools/kit/script_image.h"
 #include "tools/kit/settings_files.h"
@@ -303,6 +304,19 @@ void SaveSeeds() {
     }
 }
 
+// Slot files as the save screens read them, behind the screen-size byte: whole, and cut
+// inside the title.
+void SaveScreenSeeds() {
+    std::string bytes, error;
+    const KitSave save = KitSlotSave("seed", {2026, 2, 0, 3, 4, 5, 6, 0},
+                                     KitSlotThumbnail({0, 0, 0}, {255, 255, 255}));
+    if (KitEncodeSave(save, &bytes, &error)) {
+        Seed("fuzz_save_screens", "slot-800", std::string(1, '\x01') + bytes);
+        Seed("fuzz_save_screens", "slot-640", std::string(1, '\x00') + bytes);
+        Seed("fuzz_save_screens", "slot-cut", std::string(1, '\x01') + bytes.substr(0, 158450));
+    }
+}
+
 void PathSeeds() {
     const char* names[] = {"System.ini",
                            "Snd\\data00.odn",
@@ -439,6 +453,7 @@ int main(int argc, char** argv) {
     TextSeeds();
     PathSeeds();
     SaveSeeds();
+    SaveScreenSeeds();
     SoundSeeds(demo);
     SettingsSeeds(demo);
     ScreenSeeds(demo);

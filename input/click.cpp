@@ -18,6 +18,7 @@
 #include "screens/chart.h"
 #include "screens/confirm_box.h"
 #include "screens/menu_records.h"
+#include "screens/save_screens.h"
 #include "script/script.h"
 #include "shell/game_state.h"
 #include "shell/window_focus.h"
@@ -189,6 +190,10 @@ bool ChartExitRightClick(int32_t x, int32_t y) {
 bool FullLogRightClick(int32_t, int32_t) {
     return CloseFullLog();
 }
+// The save and load screens close as their close button would.
+bool SaveScreenRightClick(int32_t, int32_t) {
+    return CancelSaveScreen();
+}
 // The right click answers No wherever the box stands (the 640 x 480 box is moved).
 bool ConfirmRightClick(int32_t, int32_t) {
     return AnswerConfirmBoxNo();
@@ -199,14 +204,10 @@ bool ConfirmRightClick(int32_t, int32_t) {
 // The screens' right clicks; the screens not built yet take none. The chart screen takes the
 // lock itself.
 ScreenClickEntry g_ScreenRightClickTable[SCREEN_RIGHT_CLICK_COUNT] = {
-    {MODE_OPTIONS, nullptr, false},
-    {MODE_SAVE, nullptr, true},
-    {MODE_LOAD, nullptr, true},
-    {MODE_CHART, ChartRightClick, false},
-    {MODE_CHART_ALT, ChartRightClick, false},
-    {MODE_CHART_VIEW, ChartExitRightClick, true},
-    {MODE_FULL_LOG, FullLogRightClick, true},
-    {MODE_RCHART, nullptr, true},
+    {MODE_OPTIONS, nullptr, false},           {MODE_SAVE, SaveScreenRightClick, true},
+    {MODE_LOAD, SaveScreenRightClick, true},  {MODE_CHART, ChartRightClick, false},
+    {MODE_CHART_ALT, ChartRightClick, false}, {MODE_CHART_VIEW, ChartExitRightClick, true},
+    {MODE_FULL_LOG, FullLogRightClick, true}, {MODE_RCHART, nullptr, true},
     {MODE_CONFIRM, ConfirmRightClick, false},
 };
 
