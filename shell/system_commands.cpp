@@ -25,6 +25,7 @@
 #include "screens/menu_script.h"
 #include "screens/option_screen.h"
 #include "screens/rchart.h"
+#include "screens/save_screens.h"
 #include "shell/explore.h"
 #include "shell/game_state.h"
 #include "shell/strings.h"
@@ -102,7 +103,9 @@ CommandResult Cmd_SetOptionSetup(const ScriptCommand& cmd) {
     return CMD_YIELD;
 }
 
-CommandResult Cmd_SetSaveSysSetup(const ScriptCommand&) {
+// Names the save and load screens' sections and makes their buffers.
+CommandResult Cmd_SetSaveSysSetup(const ScriptCommand& cmd) {
+    SetSaveSysSetup(cmd.ints[0], cmd.ints[1]);
     return CMD_YIELD;
 }
 
@@ -323,7 +326,9 @@ CommandResult Cmd_SetupRChart(const ScriptCommand& cmd) {
     return CMD_ADVANCE_PAGE;
 }
 
-CommandResult Cmd_SetSysFontColor(const ScriptCommand&) {
+// The colour of the save slots' labels.
+CommandResult Cmd_SetSysFontColor(const ScriptCommand& cmd) {
+    SetSysFontColor(cmd.ints[0], cmd.ints[1], cmd.ints[2]);
     return CMD_CONTINUE;
 }
 

@@ -55,12 +55,6 @@ TEST(DemoSaveScreens, SavedFromTheScreenLoadedFromTheScreen) {
     std::vector<int32_t> modes;
     options.afterFrame = [&](int32_t frame) {
         modes.push_back(g_GameMode);
-        if (frame == 0 && g_SaveLabelMask == nullptr) {
-            // What the system script's "SetSaveSysSetup(4,5)" sets up, for a build whose
-            // command does not reach the screens yet; a second setup keeps the buffers.
-            SetSysFontColor(255, 240, 200);
-            SetSaveSysSetup(4, 5);
-        }
         if (frame == 459) {
             scene.assign(g_FrameBuffer, g_FrameBuffer + ScreenBytes());
         } else if (frame == 790) {

@@ -101,9 +101,10 @@ TEST(WindowFadeScene, TheDemosNightScenePlaysAsTraced) {
     const int32_t answerFrame = choiceFrame + 5;
     const std::string trace =
         PlayDemo(DemoChoiceInputs(answerFrame, 500, 900), answerFrame + 900, false);
-    const size_t from = trace.find(" SetTitle counter=");
-    const size_t to = trace.find(" LoadSysScript counter=", from);
+    // The night scene's title is the story's last one.
+    const size_t from = trace.rfind(" SetTitle counter=");
     ASSERT_NE(from, std::string::npos) << trace;
+    const size_t to = trace.find(" LoadSysScript counter=", from);
     ASSERT_NE(to, std::string::npos) << "the story did not end";
     const std::string scene =
         trace.substr(trace.rfind('\n', from) + 1, trace.find('\n', to) - trace.rfind('\n', from));
