@@ -187,6 +187,9 @@ TEST_F(WindowSdlTest, KeysMapToTheEngineTable) {
         {SDLK_z, 'Z'},
         {SDLK_0, '0'},
         {SDLK_9, '9'},
+        {SDLK_LGUI, KEY_LWIN},
+        {SDLK_RGUI, KEY_RWIN},
+        {SDLK_PAUSE, KEY_PAUSE},
     };
     for (const auto& c : cases) {
         PushKey(c.sdl, true);
