@@ -307,11 +307,12 @@ void ConvertFrameToUpright(const uint8_t* src, int w, int h, uint8_t* dst, int d
     for (int y = 0; y < h; ++y) {
         const uint8_t* in = src + static_cast<size_t>(h - 1 - y) * srcPitch;
         uint8_t* out = dst + static_cast<ptrdiff_t>(y) * dstPitch;
+        // One 32-bit store a pixel (B, G, R, 255 in memory on a little-endian machine).
         for (int x = 0; x < w; ++x) {
-            out[0] = in[0];
-            out[1] = in[1];
-            out[2] = in[2];
-            out[3] = 255;
+            const uint32_t pixel = 0xFF000000u | static_cast<uint32_t>(in[0]) |
+                                   static_cast<uint32_t>(in[1]) << 8 |
+                                   static_cast<uint32_t>(in[2]) << 16;
+            std::memcpy(out, &pixel, sizeof pixel);
             in += 3;
             out += 4;
         }
