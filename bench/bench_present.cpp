@@ -1,12 +1,14 @@
 // Presenting an unchanged frame against presenting a changed one: each iteration posts a
 // frame and pumps the mailbox, on SDL's dummy video driver with the software renderer. The
-// unchanged run reports its mean time over the changed run's as "ratio_vs_changed".
+// unchanged run reports its mean time over the changed run's as "ratio_vs_changed". The
+// frame's conversion to upright 32-bit pixels alone is timed against memcpy of its bytes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <vector>
 
+#include "bench/bench_ratio.h"
 #include "platform/present.h"
 #include "platform/window.h"
 
@@ -79,5 +81,21 @@ void BM_PresentUnchanged(benchmark::State& state) {
     state.counters["changed_us"] = changed * 1e6;
 }
 BENCHMARK(BM_PresentUnchanged)->Unit(benchmark::kMicrosecond);
+
+// One 800 x 600 frame turned upright into 32-bit pixels, as every changed frame is before
+// its upload, over one memcpy of the 1,920,000 bytes it writes.
+void BM_PresentConvert(benchmark::State& state) {
+    std::vector<uint8_t> frame(static_cast<size_t>(W) * H * 3 + 8);
+    for (size_t i = 0; i < frame.size(); ++i) {
+        frame[i] = static_cast<uint8_t>(i * 13);
+    }
+    const size_t outBytes = static_cast<size_t>(W) * H * 4;
+    std::vector<uint8_t> out(outBytes);
+    RunAgainstMemcpy(state, outBytes, [&] {
+        ConvertFrameToUpright(frame.data(), W, H, out.data(), W * 4);
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+BENCHMARK(BM_PresentConvert)->Unit(benchmark::kMicrosecond);
 
 } // namespace

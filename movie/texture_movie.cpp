@@ -1,4 +1,5 @@
-// Stand-in: texture movies will decode into the presentation texture here.
+// Stand-in: texture movies will decode here and hand each picture to the presenter with
+// PostMoviePicture (render/present3d.h), from their own thread and without the lock.
 #include "movie/texture_movie.h"
 
 uint32_t g_MovieEndTime = 0;

@@ -11,5 +11,7 @@ bool WindowDummyDriver();
 void PresentMarkDirty();
 // The renderer's textures lost their contents: the next PresentPump uploads the last frame.
 void PresentMarkTexturesLost();
+// The renderer itself was lost: the next PresentPump makes it and its textures again.
+void PresentMarkDeviceLost();
 // Main thread, from PresentPump: carries out a pending WindowRequestCursor.
 void WindowApplyCursorRequest();

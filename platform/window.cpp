@@ -20,6 +20,9 @@ namespace {
 SDL_Window* g_SdlWindow = nullptr;
 bool g_VideoStarted = false; // SDL video initialised by this layer
 
+// What the display switches asked for (see WindowMode).
+WindowModeLog g_ModeLog;
+
 std::mutex g_InjectLock;
 std::deque<WindowEvent> g_Injected;
 
@@ -37,6 +40,17 @@ std::vector<WindowPoint> g_Warps;
 enum ModifierSide { SIDE_LCTRL, SIDE_RCTRL, SIDE_LSHIFT, SIDE_RSHIFT, SIDE_LALT, SIDE_RALT };
 std::array<std::atomic<bool>, 6> g_SideDown{};
 constexpr int SIDE_KEYS[3] = {KEY_CONTROL, KEY_SHIFT, KEY_MENU}; // sides 2n and 2n + 1
+
+// The keyboard filter, and Alt, Ctrl and the Windows keys as injected events pressed them
+// (before the filter: a swallowed Windows key still counts as held). Main thread only.
+KeyFilter g_KeyFilter = nullptr;
+bool g_RawAlt = false;
+bool g_RawCtrl = false;
+bool g_RawWin[2] = {false, false};
+std::atomic<bool> g_Focused{true};
+bool g_RefuseSwitches = false;
+int g_DesktopOverrideW = 0;
+int g_DesktopOverrideH = 0;
 
 // The icon and cursor pictures as last given, and the SDL cursor made from the cursor picture.
 struct KeptPicture {
@@ -190,6 +204,12 @@ int TranslateKey(SDL_Keycode key, int* side) {
         return KEY_HOME;
     case SDLK_END:
         return KEY_END;
+    case SDLK_LGUI:
+        return KEY_LWIN;
+    case SDLK_RGUI:
+        return KEY_RWIN;
+    case SDLK_PAUSE:
+        return KEY_PAUSE;
     default:
         return 0;
     }
@@ -237,6 +257,9 @@ bool TranslateEvent(const SDL_Event& in, WindowEvent* out, int* side) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             PresentMarkDirty();
             return false;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            out->type = WEV_DISPLAY;
+            return true;
         case SDL_WINDOWEVENT_LEAVE:
             // The pointer left the window: no point of it is under the pointer.
             out->type = WEV_MOUSE_MOVE;
@@ -246,9 +269,14 @@ bool TranslateEvent(const SDL_Event& in, WindowEvent* out, int* side) {
         default:
             return false;
         }
+    case SDL_DISPLAYEVENT:
+        out->type = WEV_DISPLAY;
+        return true;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
         PresentMarkTexturesLost();
+        return false;
+    case SDL_RENDER_DEVICE_RESET:
+        PresentMarkDeviceLost();
         return false;
     case SDL_MOUSEMOTION:
         out->type = WEV_MOUSE_MOVE;
@@ -337,6 +365,7 @@ void ApplyEvent(const WindowEvent& ev, int side) {
         break;
     case WEV_ACTIVATE:
         g_Minimized.store(ev.b != 0, std::memory_order_relaxed);
+        g_Focused.store(ev.a != 0 && ev.b == 0, std::memory_order_relaxed);
         // Keys released while another window has the focus never report their release.
         if (ev.a == 0 || ev.b != 0) {
             WindowClearInputState();
@@ -345,6 +374,39 @@ void ApplyEvent(const WindowEvent& ev, int side) {
     default:
         break;
     }
+}
+
+bool IsWinKey(int key) {
+    return key == KEY_LWIN || key == KEY_RWIN;
+}
+
+// Runs a key event past the filter; false when the filter swallows it. sdlMod is the SDL
+// event's modifier state, or -1 for an injected event (its modifiers are the injected ones).
+bool PassesKeyFilter(const WindowEvent& ev, int sdlMod) {
+    if (ev.type != WEV_KEY_DOWN && ev.type != WEV_KEY_UP) {
+        return true;
+    }
+    const bool down = ev.type == WEV_KEY_DOWN;
+    if (sdlMod < 0) {
+        if (ev.a == KEY_MENU) {
+            g_RawAlt = down;
+        } else if (ev.a == KEY_CONTROL) {
+            g_RawCtrl = down;
+        } else if (IsWinKey(ev.a)) {
+            g_RawWin[ev.a - KEY_LWIN] = down;
+        }
+    }
+    KeyFilterEvent key;
+    key.down = down;
+    key.key = ev.a;
+    key.alt = sdlMod >= 0 ? (sdlMod & KMOD_ALT) != 0 : g_RawAlt;
+    key.ctrl = sdlMod >= 0 ? (sdlMod & KMOD_CTRL) != 0 : g_RawCtrl;
+    key.win = sdlMod >= 0 ? (sdlMod & KMOD_GUI) != 0 : g_RawWin[0] || g_RawWin[1];
+    key.win = key.win || IsWinKey(ev.a);
+    if (g_KeyFilter == nullptr || !(key.alt || key.ctrl || key.win)) {
+        return true;
+    }
+    return g_KeyFilter(key);
 }
 
 } // namespace
@@ -430,6 +492,7 @@ void WindowSetTitle(const std::string& title) {
 }
 
 void WindowShow(bool minimized) {
+    g_ModeLog.minimised = minimized;
     if (g_SdlWindow == nullptr) {
         return;
     }
@@ -442,28 +505,44 @@ void WindowShow(bool minimized) {
     }
 }
 
-WindowModeLog g_ModeLog;
-
-void WindowSetFullScreen(bool on) {
+bool WindowSetFullScreen(bool on) {
+    if (g_RefuseSwitches) {
+        ++g_ModeLog.refused;
+        return false;
+    }
+    if (g_SdlWindow != nullptr) {
+        if (SDL_SetWindowFullscreen(g_SdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            ++g_ModeLog.refused;
+            return false;
+        }
+        PresentMarkDirty();
+    }
     if (g_ModeLog.fullScreen != on) {
         ++g_ModeLog.switches;
     }
     g_ModeLog.fullScreen = on;
-    if (g_SdlWindow != nullptr) {
-        SDL_SetWindowFullscreen(g_SdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        PresentMarkDirty();
-    }
+    return true;
+}
+
+void WindowRefuseSwitches(bool refuse) {
+    g_RefuseSwitches = refuse;
 }
 
 bool WindowGetPosition(int* x, int* y) {
     if (g_SdlWindow == nullptr) {
-        return false;
+        // Without a window the position is the one it was last given.
+        *x = g_ModeLog.positionX;
+        *y = g_ModeLog.positionY;
+        return true;
     }
     SDL_GetWindowPosition(g_SdlWindow, x, y);
     return true;
 }
 
 void WindowSetPosition(int x, int y) {
+    g_ModeLog.positionX = x;
+    g_ModeLog.positionY = y;
+    ++g_ModeLog.moves;
     if (g_SdlWindow != nullptr) {
         SDL_SetWindowPosition(g_SdlWindow, x, y);
     }
@@ -475,6 +554,28 @@ void WindowRaise() {
     }
 }
 
+bool WindowHasFocus() {
+    if (g_SdlWindow != nullptr && !WindowDummyDriver()) {
+        return (SDL_GetWindowFlags(g_SdlWindow) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    }
+    return g_Focused.load(std::memory_order_relaxed);
+}
+
+void WindowSetKeyboardGrab(bool on) {
+    g_ModeLog.keyboardGrab = on;
+    if (g_SdlWindow != nullptr) {
+        SDL_SetWindowKeyboardGrab(g_SdlWindow, on ? SDL_TRUE : SDL_FALSE);
+    }
+}
+
+void WindowSetKeyFilter(KeyFilter filter) {
+    g_KeyFilter = filter;
+}
+
+KeyFilter WindowKeyFilter() {
+    return g_KeyFilter;
+}
+
 void WindowSetClientSize(int w, int h) {
     if (w <= 0 || h <= 0) {
         return;
@@ -482,6 +583,9 @@ void WindowSetClientSize(int w, int h) {
     g_ModeLog.clientWidth = w;
     g_ModeLog.clientHeight = h;
     if (g_SdlWindow != nullptr) {
+        // A plain window again: framed and not kept above the others.
+        SDL_SetWindowBordered(g_SdlWindow, SDL_TRUE);
+        SDL_SetWindowAlwaysOnTop(g_SdlWindow, SDL_FALSE);
         SDL_SetWindowSize(g_SdlWindow, w, h);
         PresentMarkDirty();
     }
@@ -491,7 +595,21 @@ WindowModeLog WindowMode() {
     return g_ModeLog;
 }
 
+void WindowSetDesktopSize(int w, int h) {
+    g_DesktopOverrideW = w > 0 && h > 0 ? w : 0;
+    g_DesktopOverrideH = w > 0 && h > 0 ? h : 0;
+}
+
 bool WindowDesktopSize(int* w, int* h) {
+    if (g_DesktopOverrideW > 0) {
+        if (w != nullptr) {
+            *w = g_DesktopOverrideW;
+        }
+        if (h != nullptr) {
+            *h = g_DesktopOverrideH;
+        }
+        return true;
+    }
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         return false;
     }
@@ -513,11 +631,17 @@ bool WindowDesktopSize(int* w, int* h) {
 }
 
 bool WindowPollEvent(WindowEvent* ev) {
-    {
-        std::lock_guard<std::mutex> guard(g_InjectLock);
-        if (!g_Injected.empty()) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(g_InjectLock);
+            if (g_Injected.empty()) {
+                break;
+            }
             *ev = g_Injected.front();
             g_Injected.pop_front();
+        }
+        // The filter runs outside the queue's lock: it may queue events of its own.
+        if (PassesKeyFilter(*ev, -1)) {
             ApplyEvent(*ev, -1);
             return true;
         }
@@ -529,6 +653,11 @@ bool WindowPollEvent(WindowEvent* ev) {
     while (SDL_PollEvent(&sdl) != 0) {
         int side = -1;
         if (TranslateEvent(sdl, ev, &side)) {
+            const int mod =
+                sdl.type == SDL_KEYDOWN || sdl.type == SDL_KEYUP ? sdl.key.keysym.mod : 0;
+            if (!PassesKeyFilter(*ev, mod)) {
+                continue;
+            }
             ApplyEvent(*ev, side);
             return true;
         }

@@ -12,6 +12,7 @@ enum KeyCode {
     KEY_SHIFT = 0x10,
     KEY_CONTROL = 0x11,
     KEY_MENU = 0x12, // Alt
+    KEY_PAUSE = 0x13,
     KEY_ESCAPE = 0x1B,
     KEY_SPACE = 0x20,
     KEY_PRIOR = 0x21, // PgUp
@@ -22,6 +23,8 @@ enum KeyCode {
     KEY_UP = 0x26,
     KEY_RIGHT = 0x27,
     KEY_DOWN = 0x28,
+    KEY_LWIN = 0x5B, // the left and right Windows (Super) keys
+    KEY_RWIN = 0x5C,
     KEY_F1 = 0x70,
     KEY_F4 = 0x73,
     KEY_COUNT = 256
@@ -39,6 +42,7 @@ enum WindowEventType {
     WEV_KEY_DOWN,    // a: KeyCode
     WEV_KEY_UP,      // a: KeyCode
     WEV_COMMAND,     // a: command identifier (window commands)
+    WEV_DISPLAY,     // the window moved to another display, or a display changed
 };
 
 struct WindowEvent {
@@ -58,12 +62,20 @@ void WindowDestroy();
 bool WindowExists();
 void WindowSetTitle(const std::string& title);
 void WindowShow(bool minimized);
-void WindowSetFullScreen(bool on);
+// Desktop full screen on or off; false (nothing changed) when the window system refuses.
+bool WindowSetFullScreen(bool on);
+// Test seam: while set, every full-screen change is refused.
+void WindowRefuseSwitches(bool refuse);
 // The window's position on the desktop (its frame's top left), and moving it there.
 bool WindowGetPosition(int* x, int* y);
 void WindowSetPosition(int x, int y);
 // Raises the window and gives it the keyboard focus.
 void WindowRaise();
+// True while the window has the keyboard focus (without a window system, what the last
+// activation event said).
+bool WindowHasFocus();
+// Sends every key to the window, the desktop's own shortcuts included, while on.
+void WindowSetKeyboardGrab(bool on);
 // The window's client size (windowed), without moving it.
 void WindowSetClientSize(int w, int h);
 // What the display switches asked for last, kept with or without a window (the headless
@@ -72,11 +84,35 @@ struct WindowModeLog {
     bool fullScreen = false;
     int clientWidth = 0;
     int clientHeight = 0;
-    uint64_t switches = 0; // full-screen changes asked for
+    uint64_t switches = 0; // full-screen changes made
+    uint64_t refused = 0;  // full-screen changes refused
+    bool keyboardGrab = false;
+    int positionX = 0; // the last position the window was moved to
+    int positionY = 0;
+    uint64_t moves = 0;
+    bool minimised = false; // as the window was last shown
 };
 WindowModeLog WindowMode();
 // Desktop size of the display that holds the window (or the first display).
 bool WindowDesktopSize(int* w, int* h);
+// Test and headless seam: the desktop size reported from now on (0 x 0 goes back to the
+// window system's). Setting it reports a display change event.
+void WindowSetDesktopSize(int w, int h);
+
+// The keyboard filter sees, ahead of the key table, every key event that carries Alt, Ctrl
+// or a Windows key (the Windows keys themselves included) and decides whether the engine
+// sees it. There is one filter: setting it again replaces it.
+struct KeyFilterEvent {
+    bool down = false;
+    int key = 0; // KeyCode
+    bool alt = false;
+    bool ctrl = false;
+    bool win = false;
+};
+// Returns false to swallow the key (the key table never sees it).
+using KeyFilter = bool (*)(const KeyFilterEvent& key);
+void WindowSetKeyFilter(KeyFilter filter); // nullptr: every key reaches the table
+KeyFilter WindowKeyFilter();
 
 // Next pending event (injected events first, then the system's); false when none waits.
 bool WindowPollEvent(WindowEvent* ev);

@@ -1,48 +1,91 @@
-// Stand-in: presentation will set up the renderer and recover a lost device here; the
-// display modes (windowed, full screen, the wide letterbox) and the coordinate mapping of
-// the wide full screen are built.
+// Presentation of the composed frame through the platform's presenter: the renderer's life,
+// the three display modes with the wide mode's scale and letterbox, the mappings input uses,
+// and the movie layer.
 #include "render/present3d.h"
 
+#include "movie/texture_movie.h"
 #include "platform/present.h"
 #include "platform/window.h"
+#include "render/effects.h"
+#include "save/settings.h"
+#include "shell/display.h"
 #include "shell/game_state.h"
 
 float g_WideBorder = 0.0f;
 float g_WideScale = 1.0f;
 int32_t g_ScaledWidth = 800;
 int32_t g_ScaledHeight = 600;
+void (*g_DisplayModeHook)(DisplayModeKind, int32_t, int32_t, int32_t) = nullptr;
 
 namespace {
-constexpr float GAME_WIDTH = 800.0f;
-constexpr float GAME_HEIGHT = 600.0f;
+
+constexpr int32_t MOVIE_TEXTURE_W = 512;
+constexpr int32_t MOVIE_TEXTURE_H = 256;
+constexpr int32_t INLINE_MOVIE_W = 320;
+constexpr int32_t INLINE_MOVIE_H = 240;
+
+// The logical size of the wide mode, and game pixels per window pixel in it at 800 x 600.
+constexpr float WIDE_WIDTH = 1280.0f;
+constexpr float WIDE_HEIGHT = 720.0f;
+constexpr float WIDE_INVERSE_800 = 0.8333333f;
+// The movie texture's size and whether it is the full-screen movie's.
+int32_t s_MovieW = 0;
+int32_t s_MovieH = 0;
+bool s_MovieFull = false;
+
+int32_t LayoutW() {
+    return g_ScreenWidth > 0 ? g_ScreenWidth : 800;
+}
+int32_t LayoutH() {
+    return g_ScreenHeight > 0 ? g_ScreenHeight : 600;
+}
 
 void ResetWideState() {
     g_WideScreen = 0;
     g_WideBorder = 0.0f;
     g_WideScale = 1.0f;
-    g_ScaledWidth = 800;
-    g_ScaledHeight = 600;
+    g_ScaledWidth = LayoutW();
+    g_ScaledHeight = LayoutH();
 }
-
-constexpr float WIDE_SCALE_INVERSE = 0.8333333f;
-constexpr float WIDE_WINDOW_WIDTH = 1280.0f;
 
 bool WideMode() {
     return g_FullScreen != 0 && g_WideScreen != 0;
 }
+
+// The frame is scaled on the screen unless the screen is exactly its size.
+bool ScaledOnDesktop() {
+    int w = 0;
+    int h = 0;
+    return !WindowDesktopSize(&w, &h) || w != LayoutW() || h != LayoutH();
+}
+
+void Announce(DisplayModeKind mode, int32_t w, int32_t h, int32_t border) {
+    if (g_DisplayModeHook != nullptr) {
+        g_DisplayModeHook(mode, w, h, border);
+    }
+}
+
 } // namespace
 
 bool MapWindowToGame(int32_t* x, int32_t* y) {
-    if (!WideMode()) {
+    if (g_FullScreen == 0) {
         return true;
+    }
+    if (!WideMode()) {
+        // The picture fills the logical area; what lies outside it is a bar.
+        return *x >= 0 && *y >= 0 && *x < LayoutW() && *y < LayoutH();
     }
     const float border = g_WideBorder;
     const float px = static_cast<float>(*x);
-    if (px < border || px > WIDE_WINDOW_WIDTH - border) {
+    const float py = static_cast<float>(*y);
+    if (px < border || px > WIDE_WIDTH - border || py < 0.0f || py > WIDE_HEIGHT) {
         return false;
     }
-    *x = static_cast<int32_t>((px - border) * WIDE_SCALE_INVERSE);
-    *y = static_cast<int32_t>(static_cast<float>(*y) * WIDE_SCALE_INVERSE);
+    // 1 / 1.2 at 800 x 600 (1 / 1.5 at 640 x 480); a wide state set without its scale takes
+    // the 800 x 600 layout's.
+    const float inverse = g_WideScale > 1.0f ? 1.0f / g_WideScale : WIDE_INVERSE_800;
+    *x = static_cast<int32_t>((px - border) * inverse);
+    *y = static_cast<int32_t>(py * inverse);
     return true;
 }
 
@@ -55,40 +98,130 @@ bool MapGameToWindow(int32_t* x, int32_t* y) {
     return true;
 }
 
-bool CreateDirect3D(int32_t, int32_t, bool) {
-    return true;
+int32_t CreateDirect3D(int32_t width, int32_t height, bool) {
+    StateLockGuard lock(g_StateLock);
+    if (!PresentInit(width, height)) {
+        return PRESENT_NO_RENDERER;
+    }
+    // With the frame in a larger texture the wide mode is never offered.
+    ForceDesktop4by3(PresentUsesFallbackTexture());
+    CreateMovieTexture(MOVIE_TEXTURE_W, MOVIE_TEXTURE_H);
+    ResetWideState();
+    // Made windowed: the frame 1:1 in the client area.
+    PresentSetLogicalSize(0, 0);
+    PresentSetSmoothScaling(false);
+    return PRESENT_CREATED;
 }
+
 bool ReleaseDirect3D() {
+    StateLockGuard lock(g_StateLock);
+    PresentShutdown();
+    s_MovieW = 0;
+    s_MovieH = 0;
     return true;
 }
+
 bool SetDisplayMode(bool windowed, bool wide, int32_t width, int32_t height) {
     StateLockGuard lock(g_StateLock);
     if (windowed) {
+        if (!WindowSetFullScreen(false)) {
+            return false;
+        }
         ResetWideState();
-        WindowSetFullScreen(false);
-        WindowSetClientSize(width, height);
+        WindowSetClientSize(LayoutW(), LayoutH());
         PresentSetLogicalSize(0, 0);
         PresentSetSmoothScaling(false);
+        Announce(DISPLAY_WINDOW, LayoutW(), LayoutH(), 0);
         return true;
     }
-    if (wide && height > 0 && width > 0) {
-        // The 800 x 600 picture at the screen's height, centred between two black bars.
-        g_WideScale = static_cast<float>(height) / GAME_HEIGHT;
+    if (wide) {
+        if (width <= 0 || height <= 0 || !WindowSetFullScreen(true)) {
+            return false;
+        }
+        // The layout's picture at the screen's height, centred between two black bars.
+        g_WideScale = static_cast<float>(height) / static_cast<float>(LayoutH());
         g_ScaledHeight = height;
-        g_ScaledWidth = static_cast<int32_t>(GAME_WIDTH * g_WideScale);
+        g_ScaledWidth = static_cast<int32_t>(static_cast<float>(LayoutW()) * g_WideScale);
         g_WideBorder = static_cast<float>(width - g_ScaledWidth) / 2.0f;
         g_WideScreen = 1;
-        WindowSetFullScreen(true);
         PresentSetLogicalSize(width, height);
         PresentSetSmoothScaling(true);
+        Announce(DISPLAY_WIDE, width, height, static_cast<int32_t>(g_WideBorder));
         return true;
     }
+    if (!WindowSetFullScreen(true)) {
+        return false;
+    }
     ResetWideState();
-    WindowSetFullScreen(true);
-    PresentSetLogicalSize(width, height);
-    PresentSetSmoothScaling(false);
+    PresentSetLogicalSize(LayoutW(), LayoutH());
+    PresentSetSmoothScaling(ScaledOnDesktop());
+    Announce(DISPLAY_FULL, LayoutW(), LayoutH(), 0);
     return true;
 }
+
 bool RestoreLostDevice() {
+    if (!PresentDeviceLost()) {
+        return true;
+    }
+    return RecreateDirect3D();
+}
+
+bool RecreateDirect3D() {
+    StateLockGuard lock(g_StateLock);
+    if (!PresentRecreate()) {
+        return false;
+    }
+    if (PresentUsesFallbackTexture()) {
+        ForceDesktop4by3();
+    }
+    if (g_FullScreen != 0) {
+        if (g_WideOption != 0 && !IsDesktop4by3()) {
+            SetDisplayMode(false, true, 1280, 720);
+        } else {
+            SetDisplayMode(false, false, LayoutW(), LayoutH());
+        }
+    }
     return true;
+}
+
+bool CreateMovieTexture(int32_t width, int32_t height) {
+    s_MovieFull = false;
+    s_MovieW = width;
+    s_MovieH = height;
+    return PresentCreateMovieTexture(width, height);
+}
+
+bool CreateFullMovieTexture(int32_t width, int32_t height) {
+    s_MovieFull = true;
+    s_MovieW = width;
+    s_MovieH = height;
+    PresentCreateMovieTexture(width, height);
+    return true;
+}
+
+void PostMoviePicture(const uint8_t* bgra, int32_t width, int32_t height, int32_t pitch) {
+    PresentPostMovieFrame(bgra, width, height, pitch);
+}
+
+bool PresentFrameDirect3D() {
+    const int32_t flags = LoadField(g_MovieFlags);
+    PresentRect source;
+    PresentRect dest;
+    if ((flags & MOVIE_INLINE) != 0 && !s_MovieFull) {
+        const EffectSlot& movie = g_EffectSlots[FX_MOVIE];
+        source = {0, 0, INLINE_MOVIE_W, INLINE_MOVIE_H};
+        dest = {LoadField(movie.p0), LoadField(movie.p1), INLINE_MOVIE_W, INLINE_MOVIE_H};
+    } else if ((flags & MOVIE_FULL_SCREEN) != 0 && s_MovieFull) {
+        source = {0, 0, s_MovieW, s_MovieH};
+        dest = {0, 0, LayoutW(), LayoutH()};
+    }
+    static PresentRect s_Source;
+    static PresentRect s_Dest;
+    if (source.w != s_Source.w || source.h != s_Source.h || dest.x != s_Dest.x ||
+        dest.y != s_Dest.y || dest.w != s_Dest.w || dest.h != s_Dest.h) {
+        s_Source = source;
+        s_Dest = dest;
+        PresentSetMovieLayer(source, dest);
+    }
+    return PresentPump();
 }

@@ -168,7 +168,7 @@ bool InitEngine() {
     CreateGlyphFont();
     ResetGameState();
     RecordOtherWindows();
-    CreateDirect3D(800, 600, true);
+    CreateDirect3D(g_ScreenWidth, g_ScreenHeight, true);
     if (g_FullScreen) {
         WindowShow(false);
         EnterFullScreen();
@@ -246,7 +246,6 @@ int StartUpWindow() {
         return EXIT_DATA_MISSING;
     }
     g_MainWindow = 1;
-    PresentInit(g_ScreenWidth, g_ScreenHeight);
     // Centred on the desktop; the window system adds its own frame.
     int desktopW = 0;
     int desktopH = 0;
@@ -280,7 +279,7 @@ LoopTurn RunMessageLoopTurn() {
     } else {
         SleepMs(1);
     }
-    PresentPump();
+    PresentFrameDirect3D();
     return turn;
 }
 

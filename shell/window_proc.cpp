@@ -121,6 +121,9 @@ int MainWindowProc(const WindowEvent& ev) {
     case WEV_KEY_UP:
         g_EnterArmed = 1;
         return 0;
+    case WEV_DISPLAY:
+        OnDisplayChanged();
+        return 0;
     case WEV_COMMAND:
         HandleCommand(static_cast<uint32_t>(ev.a));
         return 0;

@@ -58,12 +58,16 @@ TEST(DisplayModeTest, TheWideMappingFollowsTheSwitch) {
         EXPECT_EQ(x, c.gx);
         EXPECT_EQ(y, c.gy);
     }
-    // Back to the plain full screen: the mapping changes nothing.
+    // Back to the plain full screen: a point on the picture stays as it is, one below it lies
+    // on a bar.
     SetDisplayMode(false, false, 800, 600);
     int32_t x = 100;
-    int32_t y = 700;
+    int32_t y = 500;
     EXPECT_TRUE(MapWindowToGame(&x, &y));
     EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 500);
+    y = 700;
+    EXPECT_FALSE(MapWindowToGame(&x, &y));
     EXPECT_EQ(y, 700);
     SetDisplayMode(true, false, 800, 600);
     g_FullScreen = 0;
@@ -94,6 +98,7 @@ TEST(DisplayModeTest, EnteringAndLeavingFullScreen) {
     EXPECT_EQ(g_WideScreen, 0);
     EXPECT_FLOAT_EQ(g_WideBorder, 0.0f);
     g_WideOption = 0;
+    ForceDesktop4by3(false);
 }
 
 } // namespace

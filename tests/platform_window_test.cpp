@@ -187,6 +187,9 @@ TEST_F(WindowSdlTest, KeysMapToTheEngineTable) {
         {SDLK_z, 'Z'},
         {SDLK_0, '0'},
         {SDLK_9, '9'},
+        {SDLK_LGUI, KEY_LWIN},
+        {SDLK_RGUI, KEY_RWIN},
+        {SDLK_PAUSE, KEY_PAUSE},
     };
     for (const auto& c : cases) {
         PushKey(c.sdl, true);
@@ -217,6 +220,51 @@ TEST_F(WindowSdlTest, CtrlStaysDownWhileEitherSideIsHeld) {
     PushKey(SDLK_RCTRL, false);
     Next();
     EXPECT_FALSE(WindowKeyDown(KEY_CONTROL));
+}
+
+std::vector<KeyFilterEvent> s_Filtered;
+bool SwallowEveryKey(const KeyFilterEvent& key) {
+    s_Filtered.push_back(key);
+    return false;
+}
+
+TEST_F(WindowSdlTest, TheFilterSeesOnlyKeysWithAltCtrlOrWin) {
+    s_Filtered.clear();
+    WindowSetKeyFilter(&SwallowEveryKey);
+    const struct {
+        SDL_Keycode sdl;
+        uint16_t mod;
+        bool filtered;
+        bool alt, ctrl, win;
+    } cases[] = {
+        {SDLK_TAB, KMOD_NONE, false, false, false, false},
+        {SDLK_TAB, KMOD_LALT, true, true, false, false},
+        {SDLK_ESCAPE, KMOD_RCTRL, true, false, true, false},
+        {SDLK_d, KMOD_LGUI, true, false, false, true},
+        {SDLK_LGUI, KMOD_NONE, true, false, false, true},
+        {SDLK_a, KMOD_LSHIFT, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sdl);
+        s_Filtered.clear();
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = c.sdl;
+        e.key.keysym.mod = c.mod;
+        SDL_PushEvent(&e);
+        WindowEvent ev;
+        EXPECT_EQ(WindowPollEvent(&ev), !c.filtered) << "a swallowed key is never reported";
+        ASSERT_EQ(s_Filtered.size(), c.filtered ? 1u : 0u);
+        if (c.filtered) {
+            EXPECT_TRUE(s_Filtered[0].down);
+            EXPECT_EQ(s_Filtered[0].alt, c.alt);
+            EXPECT_EQ(s_Filtered[0].ctrl, c.ctrl);
+            EXPECT_EQ(s_Filtered[0].win, c.win);
+        }
+    }
+    WindowSetKeyFilter(nullptr);
+    WindowClearInputState();
 }
 
 TEST_F(WindowSdlTest, MouseWindowAndQuitEventsTranslate) {

@@ -20,6 +20,7 @@ constexpr KeyName KEY_NAMES[] = {
     {"left", KEY_LEFT},     {"up", KEY_UP},        {"right", KEY_RIGHT},   {"down", KEY_DOWN},
     {"ctrl", KEY_CONTROL},  {"shift", KEY_SHIFT},  {"alt", KEY_MENU},      {"tab", KEY_TAB},
     {"f1", KEY_F1},         {"f2", KEY_F1 + 1},    {"f3", KEY_F1 + 2},     {"f4", KEY_F4},
+    {"lwin", KEY_LWIN},     {"rwin", KEY_RWIN},    {"pause", KEY_PAUSE},
 };
 
 bool ParseInt(const std::string& word, int32_t* value) {
@@ -42,10 +43,35 @@ bool ParseKey(const std::string& word, int32_t* key) {
             return true;
         }
     }
+    // A letter is its capital's key.
+    if (word.size() == 1 && word[0] >= 'a' && word[0] <= 'z') {
+        *key = 'A' + (word[0] - 'a');
+        return true;
+    }
     return ParseInt(word, key) && *key > 0 && *key < KEY_COUNT;
 }
 
 } // namespace
+
+std::string PlayKeyName(int32_t key) {
+    for (const KeyName& k : KEY_NAMES) {
+        if (k.key == key) {
+            return k.name;
+        }
+    }
+    if (key >= 'A' && key <= 'Z') {
+        return std::string(1, static_cast<char>('a' + (key - 'A')));
+    }
+    return std::to_string(key);
+}
+
+bool ParsePlaySize(const std::string& text, int32_t* w, int32_t* h) {
+    const size_t x = text.find('x');
+    constexpr int32_t MAX_SIDE = 16384;
+    return x != std::string::npos && ParseInt(text.substr(0, x), w) &&
+           ParseInt(text.substr(x + 1), h) && *w >= 1 && *h >= 1 && *w <= MAX_SIDE &&
+           *h <= MAX_SIDE;
+}
 
 bool ParsePlayInputs(const std::string& text, std::vector<PlayInput>* inputs, std::string* error) {
     std::istringstream lines(text);
@@ -94,6 +120,10 @@ bool ParsePlayInputs(const std::string& text, std::vector<PlayInput>* inputs, st
             in.kind = PLAY_ANSWER;
             ok = w.size() == 3 && (w[2] == "ok" || w[2] == "cancel");
             in.key = ok && w[2] == "ok" ? MSGBOX_ANSWER_OK : MSGBOX_ANSWER_CANCEL;
+        } else if (ok && w[1] == "focus") {
+            in.kind = PLAY_FOCUS;
+            ok = w.size() == 3 && (w[2] == "in" || w[2] == "out");
+            in.key = ok && w[2] == "in" ? 1 : 0;
         } else if (ok && w[1] == "wheel") {
             in.kind = PLAY_WHEEL;
             ok = w.size() == 3 && ParseInt(w[2], &in.delta);

@@ -1,5 +1,5 @@
 // hanami-play GAME_DIR --frames N [--inputs FILE] [--trace FILE] [--png FRAME:PATH ...]
-//             [--wav PATH]
+//             [--wav PATH] [--desktop WxH]
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,7 +12,7 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr, "usage: hanami-play GAME_DIR --frames N [--inputs FILE] [--trace FILE] "
-                         "[--seed S] [--png FRAME:PATH ...] [--wav PATH]\n");
+                         "[--seed S] [--png FRAME:PATH ...] [--wav PATH] [--desktop WxH]\n");
 }
 
 bool ReadFile(const std::string& path, std::string* text) {
@@ -67,6 +67,12 @@ int main(int argc, char** argv) {
             ++i;
         } else if (arg == "--trace" && hasValue) {
             tracePath = argv[++i];
+        } else if (arg == "--desktop" && hasValue) {
+            if (!ParsePlaySize(argv[i + 1], &options.desktopWidth, &options.desktopHeight)) {
+                std::fprintf(stderr, "hanami-play: --desktop wants WxH, not %s\n", argv[i + 1]);
+                return 2;
+            }
+            ++i;
         } else if (arg == "--wav" && hasValue) {
             options.wavPath = argv[++i];
         } else if (arg == "--png" && hasValue) {

@@ -23,6 +23,7 @@
 #include "render/compose.h"
 #include "render/effects.h"
 #include "render/layers.h"
+#include "render/present3d.h"
 #include "render/render_thread.h"
 #include "save/save_files.h"
 #include "screens/confirm_box.h"
@@ -31,6 +32,7 @@
 #include "script/script.h"
 #include "shell/frame_loop.h"
 #include "shell/game_state.h"
+#include "shell/keyboard_hook.h"
 #include "shell/startup.h"
 #include "shell/window_proc.h"
 #include "sound/sound.h"
@@ -199,6 +201,23 @@ void TraceSound(bool start, const char* channel, int32_t entry, int32_t channels
     s_Trace->append(line);
 }
 
+// Each display switch made, and each key the keyboard filter held back.
+void TraceDisplayMode(DisplayModeKind mode, int32_t w, int32_t h, int32_t border) {
+    if (s_Trace == nullptr) {
+        return;
+    }
+    static constexpr const char* NAMES[] = {"window", "full", "wide"};
+    s_Trace->append(std::to_string(s_Frame) + " display mode=" + NAMES[mode] +
+                    " logical=" + std::to_string(w) + "x" + std::to_string(h) +
+                    " border=" + std::to_string(border) + "\n");
+}
+
+void TraceKeyHeld(int32_t key) {
+    if (s_Trace != nullptr) {
+        s_Trace->append(std::to_string(s_Frame) + " key " + PlayKeyName(key) + " held\n");
+    }
+}
+
 // With a real device the run keeps to real time, so what is heard matches the frames.
 void PaceToRealTime(std::chrono::steady_clock::time_point start, uint32_t startMs) {
     if (AudioOutputInUse() != AUDIO_OUTPUT_DEVICE) {
@@ -286,6 +305,9 @@ void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
         case PLAY_ANSWER:
             MessageBoxQueueAnswer(in.key);
             break;
+        case PLAY_FOCUS:
+            Inject(WEV_ACTIVATE, in.key, 0, 0, 0);
+            break;
         }
     }
 }
@@ -365,6 +387,7 @@ void ResetForRun(const PlayOptions& options) {
         InstanceSetLockFolder(options.lockFolder);
     }
     PathsSetGameFolder(options.gameDir);
+    WindowSetDesktopSize(options.desktopWidth, options.desktopHeight);
     s_SavedRenderBody = g_RenderThreadBody;
     g_RenderThreadBody = nullptr;
 }
@@ -376,6 +399,9 @@ void EndRun() {
     ClockSetLocalTime(nullptr);
     g_MenuTraceHook = nullptr;
     ShellSetSpawner(nullptr);
+    g_DisplayModeHook = nullptr;
+    g_KeyHeldHook = nullptr;
+    WindowSetDesktopSize(0, 0);
     s_Trace = nullptr;
     s_Frame = -1;
     s_BoxesSeen = 0;
@@ -404,6 +430,8 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     g_SaveFileHook = &TraceSaveFile;
     g_MenuTraceHook = &TraceMenuSection;
     ShellSetSpawner(&TraceSpawn);
+    g_DisplayModeHook = &TraceDisplayMode;
+    g_KeyHeldHook = &TraceKeyHeld;
     AudioRecordNull(!options.wavPath.empty());
 
     PlayResult local;

@@ -23,6 +23,7 @@ enum PlayInputKind {
     PLAY_COMMAND,     // key: a window command identifier, sent as the window would
     PLAY_CLOSE,       // the window's close button
     PLAY_ANSWER,      // key: the answer of the next message box (MSGBOX_ANSWER_OK or _CANCEL)
+    PLAY_FOCUS,       // key: 1 the window gains the focus, 0 it loses it
 };
 
 struct PlayInput {
@@ -57,6 +58,9 @@ struct PlayOptions {
     std::function<void(int32_t frame)> afterFrame;
     // Where the mix of the null output is saved as a 16-bit stereo 44.1 kHz WAV ("" none).
     std::string wavPath;
+    // The desktop the game window stands on.
+    int32_t desktopWidth = 1024;
+    int32_t desktopHeight = 768;
 };
 
 struct PlayResult {
@@ -72,10 +76,14 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result 
 // Reads an input list: one input a line, "FRAME left X Y", "FRAME right X Y",
 // "FRAME keydown KEY", "FRAME keyup KEY", "FRAME ctrl down|up", "FRAME wheel DELTA",
 // "FRAME save SLOT", "FRAME load SLOT", "FRAME qsave", "FRAME qload", "FRAME move X Y",
-// "FRAME command ID", "FRAME close", "FRAME answer ok|cancel";
+// "FRAME command ID", "FRAME close", "FRAME answer ok|cancel", "FRAME focus in|out";
 // '#' starts a comment. KEY is a name (return, escape, space, pgup, pgdn, back, left, up,
-// right, down, ctrl, shift, f1..f4) or a number.
+// right, down, ctrl, shift, alt, tab, f1..f4, lwin, rwin, pause, a..z) or a number.
 bool ParsePlayInputs(const std::string& text, std::vector<PlayInput>* inputs, std::string* error);
+// The name the input list and the trace give a key ("lwin", "a", ...; else its number).
+std::string PlayKeyName(int32_t key);
+// Reads "WxH" (each side 1 to 16384).
+bool ParsePlaySize(const std::string& text, int32_t* w, int32_t* h);
 
 // Writes a B, G, R bottom-up frame of w x h as an RGB PNG.
 bool WriteFramePng(const std::string& path, const uint8_t* frame, int w, int h, std::string* error);
