@@ -97,6 +97,9 @@ class ConfirmBoxTest : public ::testing::Test {
         g_ConfirmKind = 0;
         g_ConfirmSpecial = 0;
         g_QuitRequest = 0;
+        // The pointer away from the buttons, wherever an earlier test left it.
+        WindowWarpPointer(0, 0);
+        WindowTakeWarps();
         // Something to freeze: a background that is not the art.
         for (size_t i = 0; i < ScreenBytes(); ++i) {
             g_BackgroundBuffer[i] = static_cast<uint8_t>(i * 13 / 7);
