@@ -18,6 +18,7 @@
 #include "screens/chart.h"
 #include "screens/confirm_box.h"
 #include "screens/menu_records.h"
+#include "screens/option_screen.h"
 #include "script/script.h"
 #include "shell/game_state.h"
 #include "shell/window_focus.h"
@@ -171,6 +172,10 @@ void RightClickIconCancel() {
     g_ResumeScript = 1;
 }
 
+bool OptionRightClick(int32_t, int32_t) {
+    return RightClickOptionScreen();
+}
+
 // Leaving the backlog by right click also puts back the window art saved when it opened.
 void RightClickBacklog() {
     StateLockGuard lock(g_StateLock);
@@ -199,7 +204,7 @@ bool ConfirmRightClick(int32_t, int32_t) {
 // The screens' right clicks; the screens not built yet take none. The chart screen takes the
 // lock itself.
 ScreenClickEntry g_ScreenRightClickTable[SCREEN_RIGHT_CLICK_COUNT] = {
-    {MODE_OPTIONS, nullptr, false},
+    {MODE_OPTIONS, OptionRightClick, false},
     {MODE_SAVE, nullptr, true},
     {MODE_LOAD, nullptr, true},
     {MODE_CHART, ChartRightClick, false},

@@ -80,3 +80,9 @@ void GetScriptWindowColor(int32_t color[4]) {
         color[i] = s_ScriptWindowColor[i];
     }
 }
+
+void GetAppliedWindowColor(int32_t color[4]) {
+    for (int i = 0; i < 4; ++i) {
+        color[i] = s_AppliedWindowColor[i];
+    }
+}

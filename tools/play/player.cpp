@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/paths.h"
 #include "platform/random.h"
+#include "platform/shell.h"
 #include "platform/window.h"
 #include "render/choice_layers.h"
 #include "render/compose.h"
@@ -27,6 +28,7 @@
 #include "screens/confirm_box.h"
 #include "screens/menu_records.h"
 #include "screens/menu_script.h"
+#include "screens/option_screen.h"
 #include "script/script.h"
 #include "shell/frame_loop.h"
 #include "shell/game_state.h"
@@ -186,6 +188,25 @@ void TraceSound(bool start, const char* channel, int32_t entry, int32_t channels
     s_Trace->append(line);
 }
 
+// The option screen changed settings.
+void TraceSettings(const char* changes) {
+    if (s_Trace != nullptr) {
+        s_Trace->append(std::to_string(s_Frame) + " settings " + changes + "\n");
+    }
+}
+
+// The desktop is never handed anything: what the game would open is only written down.
+bool TraceSpawn(const std::vector<std::string>& argv) {
+    if (s_Trace != nullptr) {
+        std::string line = std::to_string(s_Frame) + " spawn";
+        for (const std::string& word : argv) {
+            line += " " + word;
+        }
+        s_Trace->append(line + "\n");
+    }
+    return true;
+}
+
 // With a real device the run keeps to real time, so what is heard matches the frames.
 void PaceToRealTime(std::chrono::steady_clock::time_point start, uint32_t startMs) {
     if (AudioOutputInUse() != AUDIO_OUTPUT_DEVICE) {
@@ -225,8 +246,10 @@ void Inject(int type, int a, int b, int x, int y) {
 void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
     for (const PlayInput& in : inputs) {
         const bool click = in.kind == PLAY_LEFT_CLICK || in.kind == PLAY_RIGHT_CLICK;
-        const int button = in.kind == PLAY_LEFT_CLICK ? 1 : 2;
-        if (click && in.frame == f + 1) {
+        const int button = in.kind == PLAY_RIGHT_CLICK ? 2 : 1;
+        // A press or release, like a click, happens where the frame before left the pointer.
+        const bool moveFirst = click || in.kind == PLAY_PRESS || in.kind == PLAY_RELEASE;
+        if (moveFirst && in.frame == f + 1) {
             Inject(WEV_MOUSE_MOVE, 0, 0, in.x, in.y);
         }
         if (click && in.frame + 1 == f) {
@@ -273,6 +296,12 @@ void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
         case PLAY_ANSWER:
             MessageBoxQueueAnswer(in.key);
             break;
+        case PLAY_PRESS:
+            Inject(WEV_BUTTON_DOWN, 1, 0, in.x, in.y);
+            break;
+        case PLAY_RELEASE:
+            Inject(WEV_BUTTON_UP, 1, 0, in.x, in.y);
+            break;
         }
     }
 }
@@ -281,7 +310,8 @@ void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
 // point instead, as if the window had been created under it.
 void PlacePointerForFirstFrame(const std::vector<PlayInput>& inputs) {
     for (const PlayInput& in : inputs) {
-        if (in.frame == 0 && (in.kind == PLAY_LEFT_CLICK || in.kind == PLAY_RIGHT_CLICK)) {
+        if (in.frame == 0 &&
+            (in.kind == PLAY_LEFT_CLICK || in.kind == PLAY_RIGHT_CLICK || in.kind == PLAY_PRESS)) {
             Inject(WEV_MOUSE_MOVE, 0, 0, in.x, in.y);
             WindowEvent ev;
             while (WindowPollEvent(&ev)) {
@@ -362,6 +392,8 @@ void EndRun() {
     g_SaveFileHook = nullptr;
     ClockSetLocalTime(nullptr);
     g_MenuTraceHook = nullptr;
+    g_OptionSettingsHook = nullptr;
+    ShellSetSpawner(nullptr);
     s_Trace = nullptr;
     s_Frame = -1;
     s_BoxesSeen = 0;
@@ -389,6 +421,8 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     g_SoundTraceHook = &TraceSound;
     g_SaveFileHook = &TraceSaveFile;
     g_MenuTraceHook = &TraceMenuSection;
+    g_OptionSettingsHook = &TraceSettings;
+    ShellSetSpawner(&TraceSpawn);
     AudioRecordNull(!options.wavPath.empty());
 
     PlayResult local;
