@@ -1113,6 +1113,11 @@ void ClearOpenedTables() {
 
 } // namespace
 
+void SetOptionSetup(int32_t layout) {
+    g_OptionLayout = layout;
+    g_OptionRequested = 1;
+}
+
 bool IsOptionScreenRequested() {
     return g_OptionRequested != 0;
 }

@@ -70,6 +70,8 @@ extern int32_t g_WideOptionHovered;
 extern int32_t g_OptionDrag;
 extern int32_t g_ColourSliderActive;
 
+// The script's "SetOptionSetup": the layout is kept and the screen may be opened.
+void SetOptionSetup(int32_t layout);
 bool IsOptionScreenRequested();
 // Opens the option screen over the current frame with layout g_OptionLayout (the caller holds
 // the lock and keeps the mode, effect and resume flag to come back to).

@@ -40,6 +40,7 @@ bool ParseCount(const char* text, long max, long* value) {
 
 int main(int argc, char** argv) {
     PlayOptions options;
+    options.recordSpawns = true; // a headless run never hands the desktop a file
     std::string tracePath;
     bool haveFrames = false;
     for (int i = 1; i < argc; ++i) {

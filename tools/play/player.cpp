@@ -196,6 +196,7 @@ void TraceSettings(const char* changes) {
 }
 
 // The desktop is never handed anything: what the game would open is only written down.
+bool s_RecordingSpawns = false;
 bool TraceSpawn(const std::vector<std::string>& argv) {
     if (s_Trace != nullptr) {
         std::string line = std::to_string(s_Frame) + " spawn";
@@ -393,7 +394,10 @@ void EndRun() {
     ClockSetLocalTime(nullptr);
     g_MenuTraceHook = nullptr;
     g_OptionSettingsHook = nullptr;
-    ShellSetSpawner(nullptr);
+    if (s_RecordingSpawns) {
+        ShellSetSpawner(nullptr);
+        s_RecordingSpawns = false;
+    }
     s_Trace = nullptr;
     s_Frame = -1;
     s_BoxesSeen = 0;
@@ -422,7 +426,10 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     g_SaveFileHook = &TraceSaveFile;
     g_MenuTraceHook = &TraceMenuSection;
     g_OptionSettingsHook = &TraceSettings;
-    ShellSetSpawner(&TraceSpawn);
+    if (options.recordSpawns) {
+        ShellSetSpawner(&TraceSpawn);
+        s_RecordingSpawns = true;
+    }
     AudioRecordNull(!options.wavPath.empty());
 
     PlayResult local;

@@ -57,6 +57,9 @@ struct PlayOptions {
     std::string lockFolder;
     // Called after each frame has run and been composed (tests pace other threads with it).
     std::function<void(int32_t frame)> afterFrame;
+    // What the game would hand the desktop ("open", an address) is only traced, never run
+    // (false: the spawner a test set, or the real one, receives it).
+    bool recordSpawns = false;
     // Where the mix of the null output is saved as a 16-bit stereo 44.1 kHz WAV ("" none).
     std::string wavPath;
 };
