@@ -183,15 +183,27 @@ TEST_F(OptionDemoTest, TheSettingsWrittenOnReturnSurviveARestart) {
 } // namespace
 
 // The option screen hovered, dragged and clicked while the render thread composes it (the
-// ThreadSanitizer run watches the two threads).
+// ThreadSanitizer run watches the two threads): opened over the title menu by the options
+// command, then the text speed, a music drag, a colour drag, full screen and back, RETURN.
 TEST(ComposeThread, OptionScreenHoverDragAndClicksWhileComposing) {
     TempDir dir;
     PlayOptions options;
     std::string error;
     ASSERT_TRUE(OptionsPlay(dir, &options, &error)) << error;
+    options.frames = 160;
+    options.inputs.clear();
+    ASSERT_TRUE(ParsePlayInputs("40 command 40062\n"
+                                "50 left 240 72\n"
+                                "60 press 253 240\n70 move 330 240\n80 move 330 280\n"
+                                "90 release 330 280\n"
+                                "100 press 300 446\n110 move 350 446\n120 release 350 446\n"
+                                "130 left 330 552\n140 left 240 552\n150 left 690 552\n",
+                                &options.inputs, &error))
+        << error;
     std::string trace;
-    PlayWithRenderThread(options, &trace, nullptr, 5, 5);
-    EXPECT_TRUE(HasLine(trace, std::to_string(OPENED) + " mode 50")) << trace;
-    EXPECT_TRUE(HasLine(trace, "570 settings color=150,0,0,255")) << trace;
-    EXPECT_TRUE(HasLine(trace, std::to_string(RETURNED) + " mode 0")) << trace;
+    PlayWithRenderThread(options, &trace);
+    EXPECT_TRUE(HasLine(trace, "40 mode 50")) << trace;
+    EXPECT_TRUE(HasLine(trace, "70 settings music=1,11")) << trace;
+    EXPECT_TRUE(HasLine(trace, "110 settings color=150,0,0,255")) << trace;
+    EXPECT_TRUE(HasLine(trace, "150 mode 2")) << trace;
 }
