@@ -18,6 +18,7 @@
 #include "screens/chart.h"
 #include "screens/confirm_box.h"
 #include "screens/menu_records.h"
+#include "screens/option_screen.h"
 #include "screens/save_screens.h"
 #include "script/script.h"
 #include "shell/game_state.h"
@@ -172,6 +173,10 @@ void RightClickIconCancel() {
     g_ResumeScript = 1;
 }
 
+bool OptionRightClick(int32_t, int32_t) {
+    return RightClickOptionScreen();
+}
+
 // Leaving the backlog by right click also puts back the window art saved when it opened.
 void RightClickBacklog() {
     StateLockGuard lock(g_StateLock);
@@ -204,7 +209,7 @@ bool ConfirmRightClick(int32_t, int32_t) {
 // The screens' right clicks; the screens not built yet take none. The chart screen takes the
 // lock itself.
 ScreenClickEntry g_ScreenRightClickTable[SCREEN_RIGHT_CLICK_COUNT] = {
-    {MODE_OPTIONS, nullptr, false},           {MODE_SAVE, SaveScreenRightClick, true},
+    {MODE_OPTIONS, OptionRightClick, false},  {MODE_SAVE, SaveScreenRightClick, true},
     {MODE_LOAD, SaveScreenRightClick, true},  {MODE_CHART, ChartRightClick, false},
     {MODE_CHART_ALT, ChartRightClick, false}, {MODE_CHART_VIEW, ChartExitRightClick, true},
     {MODE_FULL_LOG, FullLogRightClick, true}, {MODE_RCHART, nullptr, true},

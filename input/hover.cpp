@@ -11,6 +11,7 @@
 #include "save/settings.h"
 #include "screens/confirm_box.h"
 #include "screens/menu_records.h"
+#include "screens/option_screen.h"
 #include "screens/save_screens.h"
 #include "screens/window_layout.h"
 #include "script/script.h"
@@ -468,12 +469,18 @@ void HoverWindowModes(int32_t mode, ButtonColumn column, int32_t x, int32_t y) {
 
 // The screens' hover routines; the screens not built yet have none.
 ScreenClickEntry g_ScreenHoverTable[SCREEN_HOVER_COUNT] = {
-    {MODE_OPTIONS, nullptr, false},      {MODE_SAVE, HoverSaveScreen, true},
-    {MODE_LOAD, HoverSaveScreen, true},  {MODE_CHART, nullptr, true},
-    {MODE_CHART_ALT, nullptr, true},     {MODE_CHART_VIEW, nullptr, true},
-    {MODE_FULL_LOG, HoverFullLog, true}, {MODE_AREA_SCREEN, nullptr, true},
-    {MODE_SELECT_WINDOW, nullptr, true}, {MODE_CUSTOM_MENU, nullptr, true},
-    {MODE_RCHART, nullptr, true},        {MODE_CONFIRM, HoverConfirmBox, false},
+    {MODE_OPTIONS, HoverOptionScreen, false},
+    {MODE_SAVE, HoverSaveScreen, true},
+    {MODE_LOAD, HoverSaveScreen, true},
+    {MODE_CHART, nullptr, true},
+    {MODE_CHART_ALT, nullptr, true},
+    {MODE_CHART_VIEW, nullptr, true},
+    {MODE_FULL_LOG, HoverFullLog, true},
+    {MODE_AREA_SCREEN, nullptr, true},
+    {MODE_SELECT_WINDOW, nullptr, true},
+    {MODE_CUSTOM_MENU, nullptr, true},
+    {MODE_RCHART, nullptr, true},
+    {MODE_CONFIRM, HoverConfirmBox, false},
 };
 
 bool UpdateHover() {

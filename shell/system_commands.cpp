@@ -97,8 +97,7 @@ CommandResult Cmd_SetRandMenu(const ScriptCommand& cmd) {
 // Gives the option screen its layout section; from then on it can be opened.
 CommandResult Cmd_SetOptionSetup(const ScriptCommand& cmd) {
     if (cmd.ints[1] != 0) {
-        g_OptionLayout = cmd.ints[0];
-        g_OptionRequested = 1;
+        SetOptionSetup(cmd.ints[0]);
     }
     return CMD_YIELD;
 }

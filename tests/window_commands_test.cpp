@@ -26,6 +26,7 @@
 #include "tests/support/temp_dir.h"
 #include "text/message_records.h"
 #include "text/text_layout.h"
+#include "tools/kit/screen_file.h"
 
 namespace {
 
@@ -342,6 +343,9 @@ TEST_F(WindowCommandTest, PlaySwitchesAboveTheReplayModeAreRefused) {
 }
 
 TEST_F(WindowCommandTest, OptionScreenKeepsWhatItReturnsTo) {
+    // The option screen reads its layout from the screen file.
+    std::string error;
+    ASSERT_TRUE(KitWriteScreenFile(dir_ / "data06.odn", "@section 0\n", &error)) << error;
     for (int32_t mode : {MODE_CLICK_WAIT, MODE_OPTIONS, MODE_SAVE, MODE_LOAD, MODE_MOVIE}) {
         g_GameMode = mode;
         g_MovieFlags = 0;

@@ -84,3 +84,9 @@ void GetScriptWindowColor(int32_t color[4]) {
 bool SetNameSystem(int32_t, int32_t, int32_t, int32_t, int32_t) {
     return true;
 }
+
+void GetAppliedWindowColor(int32_t color[4]) {
+    for (int i = 0; i < 4; ++i) {
+        color[i] = s_AppliedWindowColor[i];
+    }
+}

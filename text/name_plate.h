@@ -19,6 +19,9 @@ bool ApplyWindowColor(int32_t red, int32_t green, int32_t blue, int32_t alpha);
 // while none is (0, 0, 0, 0) or when it is the one in force; otherwise the player's colour
 // stays and the request is only kept as the script's default.
 bool SetWindowColor(int32_t red, int32_t green, int32_t blue, int32_t alpha);
+// The colour last put in force by the script or the settings file (the option screen opens
+// with it), in that order.
+void GetAppliedWindowColor(int32_t color[4]);
 // The script's last request, in that order.
 void GetScriptWindowColor(int32_t color[4]);
 // The colour in force, each 0 to 255; the alpha is the message window's opacity.

@@ -75,6 +75,16 @@ bool KitBuildDemo(const std::string& sourceDir, const std::string& outDir, std::
         return false;
     }
 
+    // The help the option screen opens, beside the game data.
+    const fs::path readme = src / "readme.txt";
+    if (fs::exists(readme)) {
+        fs::copy_file(readme, out / "readme.txt", fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            *error = "readme.txt: " + ec.message();
+            return false;
+        }
+    }
+
     // The picture archives, drawn from demo/pictures/pictures.txt, and the sound archives
     // from demo/sounds.txt.
     return BuildDemoPictures(sourceDir, outDir, error) && BuildDemoSounds(sourceDir, outDir, error);

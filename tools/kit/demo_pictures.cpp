@@ -12,7 +12,9 @@
 #include "platform/codec.h"
 #include "platform/font.h"
 #include "tools/kit/archive_writer.h"
+#include "tools/kit/label_font.h"
 #include "tools/kit/picture_codec.h"
+#include "tools/kit/screen_parts.h"
 
 namespace {
 
@@ -217,35 +219,6 @@ void RenderTextLabel(AtlasBox* box) {
     }
 }
 
-// A 5 x 7 pixel font for box labels: each glyph is seven rows of five bits, the high bit
-// on the left. Letters the table lacks are drawn as blanks.
-struct LabelGlyph {
-    char c;
-    uint8_t rows[7];
-};
-constexpr LabelGlyph LABEL_FONT[] = {
-    {'A', {14, 17, 17, 31, 17, 17, 17}}, {'B', {30, 17, 17, 30, 17, 17, 30}},
-    {'C', {14, 17, 16, 16, 16, 17, 14}}, {'D', {30, 17, 17, 17, 17, 17, 30}},
-    {'E', {31, 16, 16, 30, 16, 16, 31}}, {'F', {31, 16, 16, 30, 16, 16, 16}},
-    {'G', {14, 17, 16, 23, 17, 17, 15}}, {'H', {17, 17, 17, 31, 17, 17, 17}},
-    {'I', {14, 4, 4, 4, 4, 4, 14}},      {'J', {7, 2, 2, 2, 2, 18, 12}},
-    {'K', {17, 18, 20, 24, 20, 18, 17}}, {'L', {16, 16, 16, 16, 16, 16, 31}},
-    {'M', {17, 27, 21, 21, 17, 17, 17}}, {'N', {17, 17, 25, 21, 19, 17, 17}},
-    {'O', {14, 17, 17, 17, 17, 17, 14}}, {'P', {30, 17, 17, 30, 16, 16, 16}},
-    {'Q', {14, 17, 17, 17, 21, 18, 13}}, {'R', {30, 17, 17, 30, 20, 18, 17}},
-    {'S', {15, 16, 16, 14, 1, 1, 30}},   {'T', {31, 4, 4, 4, 4, 4, 4}},
-    {'U', {17, 17, 17, 17, 17, 17, 14}}, {'V', {17, 17, 17, 17, 17, 10, 4}},
-    {'W', {17, 17, 17, 21, 21, 21, 10}}, {'X', {17, 17, 10, 4, 10, 17, 17}},
-    {'Y', {17, 17, 10, 4, 4, 4, 4}},     {'Z', {31, 1, 2, 4, 8, 16, 31}},
-    {'0', {14, 17, 19, 21, 25, 17, 14}}, {'1', {4, 12, 4, 4, 4, 4, 14}},
-    {'2', {14, 17, 1, 2, 4, 8, 31}},     {'3', {30, 1, 1, 14, 1, 1, 30}},
-    {'4', {2, 6, 10, 18, 31, 2, 2}},     {'5', {31, 16, 30, 1, 1, 17, 14}},
-    {'6', {6, 8, 16, 30, 17, 17, 14}},   {'7', {31, 1, 2, 4, 8, 8, 8}},
-    {'8', {14, 17, 17, 14, 17, 17, 14}}, {'9', {14, 17, 17, 15, 1, 2, 12}},
-    {'>', {8, 4, 2, 1, 2, 4, 8}},        {'<', {2, 4, 8, 16, 8, 4, 2}},
-};
-constexpr int32_t LABEL_CELL = 6; // five columns and a gap
-
 // True when the label of `box` covers the pixel (px, py).
 bool LabelCovers(const AtlasBox& box, int32_t px, int32_t py) {
     if (box.label.empty()) {
@@ -259,13 +232,7 @@ bool LabelCovers(const AtlasBox& box, int32_t px, int32_t py) {
     if (col < 0 || row < 0 || row >= 7 || col >= width || col % LABEL_CELL == 5) {
         return false;
     }
-    const char c = box.label[static_cast<size_t>(col / LABEL_CELL)];
-    for (const LabelGlyph& g : LABEL_FONT) {
-        if (g.c == c) {
-            return ((g.rows[row] >> (4 - col % LABEL_CELL)) & 1) != 0;
-        }
-    }
-    return false;
+    return KitLabelDot(box.label[static_cast<size_t>(col / LABEL_CELL)], row, col % LABEL_CELL);
 }
 
 bool ParseBox(const std::string& text, AtlasBox* box) {
@@ -402,6 +369,18 @@ bool ParseScreenSprite(const std::string& word, std::istringstream& in, int32_t 
                        int32_t screenH, KitPicture* picture, std::string* error) {
     std::string arg;
     Colour colour{};
+    if (word == "parts") {
+        std::vector<KitScreenPart> parts;
+        while (in >> arg) {
+            KitScreenPart part;
+            if (!KitParseScreenPart(arg, &part, error)) {
+                return false;
+            }
+            parts.push_back(part);
+        }
+        *picture = KitDrawScreenParts(screenW, screenH, parts);
+        return true;
+    }
     if (word == "screen") {
         int32_t x = 0, y = 0, w = 0, h = 0;
         if (!(in >> arg) || arg != "figure" || !(in >> x >> y >> w >> h >> arg) ||
@@ -482,7 +461,8 @@ bool ParseLine(const std::string& line, const std::filesystem::path& folder, int
             }
         }
         in >> word;
-        if (set == "sprite" && (word == "screen" || word == "faces" || word == "atlas")) {
+        if (set == "sprite" &&
+            (word == "screen" || word == "faces" || word == "atlas" || word == "parts")) {
             if (!ParseScreenSprite(word, in, *screenW, *screenH, &picture, error)) {
                 return false;
             }

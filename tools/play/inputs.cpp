@@ -92,10 +92,13 @@ bool ParsePlayInputs(const std::string& text, std::vector<PlayInput>* inputs, st
         }
         PlayInput in;
         bool ok = w.size() >= 2 && ParseInt(w[0], &in.frame) && in.frame >= 0;
-        if (ok && (w[1] == "left" || w[1] == "right" || w[1] == "move")) {
-            in.kind = w[1] == "left"    ? PLAY_LEFT_CLICK
-                      : w[1] == "right" ? PLAY_RIGHT_CLICK
-                                        : PLAY_MOVE;
+        if (ok && (w[1] == "left" || w[1] == "right" || w[1] == "move" || w[1] == "press" ||
+                   w[1] == "release")) {
+            in.kind = w[1] == "left"      ? PLAY_LEFT_CLICK
+                      : w[1] == "right"   ? PLAY_RIGHT_CLICK
+                      : w[1] == "press"   ? PLAY_PRESS
+                      : w[1] == "release" ? PLAY_RELEASE
+                                          : PLAY_MOVE;
             ok = w.size() == 4 && ParseInt(w[2], &in.x) && ParseInt(w[3], &in.y);
         } else if (ok && (w[1] == "keydown" || w[1] == "keyup")) {
             in.kind = w[1] == "keydown" ? PLAY_KEY_DOWN : PLAY_KEY_UP;

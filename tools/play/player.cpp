@@ -29,6 +29,7 @@
 #include "screens/confirm_box.h"
 #include "screens/menu_records.h"
 #include "screens/menu_script.h"
+#include "screens/option_screen.h"
 #include "script/script.h"
 #include "shell/frame_loop.h"
 #include "shell/game_state.h"
@@ -218,6 +219,13 @@ void TraceKeyHeld(int32_t key) {
     }
 }
 
+// The option screen changed settings.
+void TraceSettings(const char* changes) {
+    if (s_Trace != nullptr) {
+        s_Trace->append(std::to_string(s_Frame) + " settings " + changes + "\n");
+    }
+}
+
 // With a real device the run keeps to real time, so what is heard matches the frames.
 void PaceToRealTime(std::chrono::steady_clock::time_point start, uint32_t startMs) {
     if (AudioOutputInUse() != AUDIO_OUTPUT_DEVICE) {
@@ -257,8 +265,10 @@ void Inject(int type, int a, int b, int x, int y) {
 void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
     for (const PlayInput& in : inputs) {
         const bool click = in.kind == PLAY_LEFT_CLICK || in.kind == PLAY_RIGHT_CLICK;
-        const int button = in.kind == PLAY_LEFT_CLICK ? 1 : 2;
-        if (click && in.frame == f + 1) {
+        const int button = in.kind == PLAY_RIGHT_CLICK ? 2 : 1;
+        // A press or release, like a click, happens where the frame before left the pointer.
+        const bool moveFirst = click || in.kind == PLAY_PRESS || in.kind == PLAY_RELEASE;
+        if (moveFirst && in.frame == f + 1) {
             Inject(WEV_MOUSE_MOVE, 0, 0, in.x, in.y);
         }
         if (click && in.frame + 1 == f) {
@@ -308,6 +318,12 @@ void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
         case PLAY_FOCUS:
             Inject(WEV_ACTIVATE, in.key, 0, 0, 0);
             break;
+        case PLAY_PRESS:
+            Inject(WEV_BUTTON_DOWN, 1, 0, in.x, in.y);
+            break;
+        case PLAY_RELEASE:
+            Inject(WEV_BUTTON_UP, 1, 0, in.x, in.y);
+            break;
         }
     }
 }
@@ -316,7 +332,8 @@ void InjectInputsFor(const std::vector<PlayInput>& inputs, int32_t f) {
 // point instead, as if the window had been created under it.
 void PlacePointerForFirstFrame(const std::vector<PlayInput>& inputs) {
     for (const PlayInput& in : inputs) {
-        if (in.frame == 0 && (in.kind == PLAY_LEFT_CLICK || in.kind == PLAY_RIGHT_CLICK)) {
+        if (in.frame == 0 &&
+            (in.kind == PLAY_LEFT_CLICK || in.kind == PLAY_RIGHT_CLICK || in.kind == PLAY_PRESS)) {
             Inject(WEV_MOUSE_MOVE, 0, 0, in.x, in.y);
             WindowEvent ev;
             while (WindowPollEvent(&ev)) {
@@ -402,6 +419,7 @@ void EndRun() {
     g_DisplayModeHook = nullptr;
     g_KeyHeldHook = nullptr;
     WindowSetDesktopSize(0, 0);
+    g_OptionSettingsHook = nullptr;
     s_Trace = nullptr;
     s_Frame = -1;
     s_BoxesSeen = 0;
@@ -432,6 +450,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     ShellSetSpawner(&TraceSpawn);
     g_DisplayModeHook = &TraceDisplayMode;
     g_KeyHeldHook = &TraceKeyHeld;
+    g_OptionSettingsHook = &TraceSettings;
     AudioRecordNull(!options.wavPath.empty());
 
     PlayResult local;

@@ -24,6 +24,8 @@ enum PlayInputKind {
     PLAY_CLOSE,       // the window's close button
     PLAY_ANSWER,      // key: the answer of the next message box (MSGBOX_ANSWER_OK or _CANCEL)
     PLAY_FOCUS,       // key: 1 the window gains the focus, 0 it loses it
+    PLAY_PRESS,       // x, y: the left button goes down there and stays down
+    PLAY_RELEASE,     // x, y: the left button comes up there
 };
 
 struct PlayInput {
@@ -76,7 +78,8 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result 
 // Reads an input list: one input a line, "FRAME left X Y", "FRAME right X Y",
 // "FRAME keydown KEY", "FRAME keyup KEY", "FRAME ctrl down|up", "FRAME wheel DELTA",
 // "FRAME save SLOT", "FRAME load SLOT", "FRAME qsave", "FRAME qload", "FRAME move X Y",
-// "FRAME command ID", "FRAME close", "FRAME answer ok|cancel", "FRAME focus in|out";
+// "FRAME command ID", "FRAME close", "FRAME answer ok|cancel", "FRAME focus in|out",
+// "FRAME press X Y", "FRAME release X Y";
 // '#' starts a comment. KEY is a name (return, escape, space, pgup, pgdn, back, left, up,
 // right, down, ctrl, shift, alt, tab, f1..f4, lwin, rwin, pause, a..z) or a number.
 bool ParsePlayInputs(const std::string& text, std::vector<PlayInput>* inputs, std::string* error);
