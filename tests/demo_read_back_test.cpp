@@ -10,12 +10,13 @@
 
 #include "tests/play_fixture.h"
 #include "tests/support/golden.h"
+#include "tests/support/render_thread_play.h"
 #include "tools/kit/demo.h"
 #include "tools/play/player.h"
 
 namespace {
 
-std::string PlayReadBack() {
+std::string PlayReadBack(bool renderThread = false) {
     TempDir dir;
     std::string error;
     EXPECT_TRUE(KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", &error))
@@ -29,7 +30,7 @@ std::string PlayReadBack() {
     options.lockFolder = dir.path();
     EXPECT_TRUE(ParsePlayInputs(text.str(), &options.inputs, &error)) << error;
     std::string trace;
-    EXPECT_EQ(PlayGame(options, &trace), 0);
+    EXPECT_EQ(renderThread ? PlayWithRenderThread(options, &trace) : PlayGame(options, &trace), 0);
     return trace;
 }
 
@@ -62,6 +63,14 @@ TEST(DemoReadBack, TheBacklogThenTheLogReadTheStoryBack) {
     EXPECT_NE(tail.find("1870 sound start kind=voice entry=1"), std::string::npos) << tail;
     EXPECT_NE(tail.find("1880 mode 0\n"), std::string::npos) << "the right click closes it";
     ExpectGoldenTrace("read_back.trace", tail);
+}
+
+// The same play with the render thread drawing the log beside the main thread's opening,
+// scrolling and closing (the ThreadSanitizer run plays this).
+TEST(ComposeThread, TheDemosReadBackPlaysBesideTheRenderThread) {
+    const std::string trace = PlayReadBack(true);
+    EXPECT_NE(trace.find(" log top=3 scroll=2\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" log top=2 scroll=1\n"), std::string::npos) << trace;
 }
 
 } // namespace

@@ -165,6 +165,7 @@ bool FreeFullLog() {
         std::vector<uint8_t>().swap(s_RowMasks[i]);
         g_FullLogRows[i] = FullLogRow{};
     }
+    g_FullLogOn = 0; // without its buffers the log is off, as in a fresh start
     return true;
 }
 

@@ -32,6 +32,7 @@ extern FullLogHover g_FullLogHover;
 
 // "SetFullLogMode": the log is on, its pictures made and sprite `picture` loaded as its frame.
 bool SetFullLogMode(int32_t picture);
+// Frees the log's buffers; the log is off until the next "SetFullLogMode".
 bool FreeFullLog();
 // The size of a log buffer that `buffer` starts, 0 for any other pointer.
 size_t FullLogBufferBytes(const uint8_t* buffer);

@@ -160,6 +160,7 @@ bool LoadNamePlateName(int32_t nameId, bool skip) {
 
 bool FreeNamePlate() {
     StateLockGuard lock(g_StateLock);
+    g_NameSystemOn = 0; // without its buffers the system is off, as in a fresh start
     for (auto* v : {&s_BaseImage, &s_BaseMask, &s_NameImage, &s_NameMask}) {
         std::vector<uint8_t>().swap(*v);
     }

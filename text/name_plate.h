@@ -15,7 +15,7 @@ extern uint8_t g_NameSystemOn;
 bool SetNameSystem(int32_t on, int32_t width, int32_t height, int32_t x, int32_t y);
 // Loads the plate of name `nameId` from the archive unless `skip`.
 bool LoadNamePlateName(int32_t nameId, bool skip);
-// Releases the name system's buffers (shut-down).
+// Releases the name system's buffers and switches it off (shut-down).
 bool FreeNamePlate();
 // Draws the plate into the frame: the base at `opacity`, the name over it at the name-plate
 // element's level (render thread, inside the frame's lock). Rows and columns outside the
