@@ -50,6 +50,10 @@ std::string NameArchive(int32_t w, int32_t h) {
 class PlateScene {
   public:
     void Open(int32_t w, int32_t h) {
+        // No render thread of the layers' own: the one test that races one starts it itself.
+        savedBody_ = g_RenderThreadBody;
+        g_RenderThreadBody = nullptr;
+        g_RenderEnabled = 0;
         ProbeCpu();
         g_ScreenWidth = w;
         g_ScreenHeight = h;
@@ -84,10 +88,12 @@ class PlateScene {
         g_ScreenWidth = 800;
         g_ScreenHeight = 600;
         ApplyLayoutConstants(800);
+        g_RenderThreadBody = savedBody_;
     }
 
   private:
     TempDir dir_;
+    void (*savedBody_)() = nullptr;
 };
 
 class NamePlateTest : public ::testing::Test {
