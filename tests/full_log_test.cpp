@@ -10,6 +10,7 @@
 #include "render/cpu.h"
 #include "render/layers.h"
 #include "render/layout.h"
+#include "render/render_thread.h"
 #include "shell/game_state.h"
 #include "tests/compose_fixture.h"
 #include "tests/message_fixture.h"
@@ -21,6 +22,10 @@ namespace {
 class FullLogTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The frames are drawn here only: no render thread of the layers' own beside them.
+        savedBody_ = g_RenderThreadBody;
+        g_RenderThreadBody = nullptr;
+        g_RenderEnabled = 0;
         ASSERT_TRUE(text_.Open());
         ProbeCpu();
         CreateLayerBuffers();
@@ -38,6 +43,7 @@ class FullLogTest : public ::testing::Test {
         g_GameMode = MODE_MESSAGE;
         g_ClickWait = 0;
         g_QuitRequest = 0;
+        g_RenderThreadBody = savedBody_;
     }
     // History records 1..n: record k holds k % 5 + 1 full-width characters; every third
     // has a voice, every odd one a name.
@@ -62,6 +68,7 @@ class FullLogTest : public ::testing::Test {
         return g_FullLogRows[(g_FullLogScroll + slot) % FULL_LOG_ROWS];
     }
     BoxFontText text_;
+    void (*savedBody_)() = nullptr;
 };
 
 TEST_F(FullLogTest, OpensOnlyFromItsModesOnceTheMessageIsComplete) {
