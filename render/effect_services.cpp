@@ -7,9 +7,6 @@
 bool GetPartsAnimationLastFrame(int32_t, EffectSlot&) { // parts animations
     return true;
 }
-bool FillWindowColor() {
-    return true;
-} // name plate and window colour
 uint32_t GetAmbientChannelPosition(int32_t) {
     return 0;
 } // ambient channels

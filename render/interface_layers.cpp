@@ -374,7 +374,8 @@ void DrawWindowButtons(int32_t c) {
     DrawQuickSaveNotice(c);
 }
 
-// The name cell of name k in the name atlas: three names a row below the top band.
+} // namespace
+
 // Computed wide and held to the int32 range, so every name id gives a defined cell.
 void NameAtlasCell(int32_t k, int32_t* sx, int32_t* sy) {
     const int64_t n = int64_t{k} - 1;
@@ -382,6 +383,8 @@ void NameAtlasCell(int32_t k, int32_t* sx, int32_t* sy) {
     *sy = static_cast<int32_t>(std::clamp<int64_t>((n / NAME_ATLAS_COLUMNS + 1) * NAME_ATLAS_CELL_H,
                                                    INT32_MIN, INT32_MAX));
 }
+
+namespace {
 
 void DrawAtlasNamePlate(int32_t b) {
     EffectSlot& plate = Slot(FX_NAME_PLATE);

@@ -50,6 +50,9 @@ bool DrawTextCells();
 // row at `base` (buffer rows, bottom up) from x.
 bool DrawTextCellsOf(const uint8_t* textMask, const uint8_t* textImage, int32_t x, int32_t base,
                      int32_t cells, bool shadow);
+// The name cell of name k in the name atlas: three names of 256 x 32 a row below the top
+// band (the base plate).
+void NameAtlasCell(int32_t k, int32_t* sx, int32_t* sy);
 bool DrawClickWaitIcon();
 bool DrawTimedChoiceMarker();
 // A value display: the digits of `value` from the digit strip at (sourceX, sourceY), cells

@@ -12,6 +12,8 @@
 #include "render/render_thread.h"
 #include "screens/confirm_box.h"
 #include "shell/game_state.h"
+#include "text/full_log.h"
+#include "text/name_plate.h"
 
 int32_t g_LayerWidth = LAYER_MAX_WIDTH;
 int32_t g_LayerHeight = LAYER_MAX_HEIGHT;
@@ -135,6 +137,12 @@ size_t KnownBufferBytes(const uint8_t* buffer) {
     }
     if (const size_t chara = CharaLayerBufferBytes(buffer); chara != 0) {
         return chara;
+    }
+    if (const size_t own = NamePlateBufferBytes(buffer); own != 0) {
+        return own;
+    }
+    if (const size_t own = FullLogBufferBytes(buffer); own != 0) {
+        return own;
     }
     if (buffer == g_OverlayPictureImage || buffer == g_OverlayPictureMask) {
         return g_OverlayPictureBytes;

@@ -116,8 +116,8 @@ struct SettingsDecoder {
 void EncodeSettings(uint8_t* out) {
     SettingsEncoder encoder{out};
     VisitSettingsFields(encoder);
-    const int32_t color[4] = {GetWindowColorR(), GetWindowColorG(), GetWindowColorB(),
-                              GetWindowAlpha()};
+    int32_t color[4] = {};
+    GetWindowColor(color);
     for (int32_t component : color) {
         encoder.Put(KEY_PLAIN, component);
     }
@@ -130,7 +130,8 @@ void DecodeSettings(const std::vector<uint8_t>& bytes) {
         return;
     }
     // A colour cut short keeps the components in force for the bytes it lacks.
-    int32_t color[4] = {GetWindowColorR(), GetWindowColorG(), GetWindowColorB(), GetWindowAlpha()};
+    int32_t color[4] = {};
+    GetWindowColor(color);
     for (int32_t& component : color) {
         decoder.Byte(KEY_PLAIN, component);
     }

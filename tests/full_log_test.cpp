@@ -4,11 +4,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "input/window_buttons.h"
 #include "render/cpu.h"
 #include "render/layers.h"
+#include "render/layout.h"
+#include "render/render_thread.h"
 #include "shell/game_state.h"
+#include "tests/compose_fixture.h"
 #include "tests/message_fixture.h"
 #include "text/full_log.h"
 #include "text/message_records.h"
@@ -18,6 +22,10 @@ namespace {
 class FullLogTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The frames are drawn here only: no render thread of the layers' own beside them.
+        savedBody_ = g_RenderThreadBody;
+        g_RenderThreadBody = nullptr;
+        g_RenderEnabled = 0;
         ASSERT_TRUE(text_.Open());
         ProbeCpu();
         CreateLayerBuffers();
@@ -35,6 +43,7 @@ class FullLogTest : public ::testing::Test {
         g_GameMode = MODE_MESSAGE;
         g_ClickWait = 0;
         g_QuitRequest = 0;
+        g_RenderThreadBody = savedBody_;
     }
     // History records 1..n: record k holds k % 5 + 1 full-width characters; every third
     // has a voice, every odd one a name.
@@ -59,6 +68,7 @@ class FullLogTest : public ::testing::Test {
         return g_FullLogRows[(g_FullLogScroll + slot) % FULL_LOG_ROWS];
     }
     BoxFontText text_;
+    void (*savedBody_)() = nullptr;
 };
 
 TEST_F(FullLogTest, OpensOnlyFromItsModesOnceTheMessageIsComplete) {
@@ -175,6 +185,137 @@ TEST_F(FullLogTest, DrawingShowsTheRowsOverTheSnapshot) {
         }
     }
     EXPECT_EQ(above, 0);
+}
+
+// The frame the log draws now, as a hash.
+uint64_t LogFrame() {
+    std::memset(g_FrameBuffer, 0, ScreenBytes());
+    DrawFullLog();
+    return FrameHash(g_FrameBuffer, ScreenBytes());
+}
+
+TEST_F(FullLogTest, ScrollingToTheOldestAndBackDrawsTheOpeningFrameAgain) {
+    History(70);
+    std::memset(g_SystemImage, 90, ScreenBytes());
+    std::memset(g_SystemMask, 255, ScreenBytes());
+    ASSERT_TRUE(OpenFullLog());
+    const uint64_t opened = LogFrame();
+    for (int i = 0; i < 70; ++i) {
+        ClickFullLog(760, 40);
+    }
+    EXPECT_EQ(g_FullLogTop, 59);
+    EXPECT_NE(LogFrame(), opened);
+    for (int i = 0; i < 70; ++i) {
+        ClickFullLog(760, 540);
+    }
+    EXPECT_EQ(g_FullLogTop, 1);
+    EXPECT_EQ(LogFrame(), opened);
+}
+
+TEST_F(FullLogTest, AVoiceButtonIsDrawnOnlyForAVoicedRow) {
+    std::memset(g_SystemImage, 90, ScreenBytes());
+    std::memset(g_SystemMask, 255, ScreenBytes());
+    History(1);
+    g_MessageHistory[1].voiceIndex = 0;
+    ASSERT_TRUE(OpenFullLog());
+    DrawFullLog();
+    const std::vector<uint8_t> silent(g_FrameBuffer, g_FrameBuffer + ScreenBytes());
+    CloseFullLog();
+    g_MessageHistory[1].voiceIndex = 5;
+    ASSERT_TRUE(OpenFullLog());
+    DrawFullLog();
+    // The frames differ in the button's 24 x 22 pixels at (710, 452) only.
+    int32_t inside = 0;
+    int32_t outside = 0;
+    for (int32_t y = 0; y < g_LayerHeight; ++y) {
+        for (int32_t x = 0; x < g_LayerWidth; ++x) {
+            const size_t at = (static_cast<size_t>(g_LayerHeight - 1 - y) * g_LayerWidth + x) * 3;
+            const bool differs = std::memcmp(silent.data() + at, g_FrameBuffer + at, 3) != 0;
+            const bool button = x >= 710 && x < 734 && y >= 452 && y < 474;
+            (button ? inside : outside) += differs ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(FullLogTest, ARowHoldsThreeLinesOfText) {
+    // 100 cells would run a fourth line of slot 0 from y 572 below the frame's end.
+    const auto frameWith = [](int32_t cells) {
+        ClearMessageHistory();
+        std::string text;
+        for (int32_t c = 0; c < cells; ++c) {
+            text += "\x82\xA0";
+        }
+        MessageRecord& m = g_MessageHistory[1];
+        std::snprintf(m.text, sizeof m.text, "%s", text.c_str());
+        std::memset(m.colour, 200, 3);
+        g_GameMode = MODE_MESSAGE;
+        std::memset(g_FrameBuffer, 0, ScreenBytes()); // the snapshot starts from it
+        EXPECT_TRUE(OpenFullLog());
+        EXPECT_LE(g_FullLogRows[0].count, 78);
+        const uint64_t hash = LogFrame();
+        CloseFullLog();
+        return hash;
+    };
+    const uint64_t full = frameWith(78);
+    EXPECT_EQ(g_FullLogRows[0].count, 78);
+    EXPECT_EQ(frameWith(100), full);
+}
+
+TEST_F(FullLogTest, ANameOutsideTheAtlasDrawsNoPlate) {
+    std::memset(g_NameAtlasImage, 77, ScreenBytes());
+    std::memset(g_NameAtlasMask, 255, ScreenBytes());
+    const auto frameWith = [](int32_t nameId) {
+        History(1);
+        g_MessageHistory[1].nameId = nameId;
+        g_GameMode = MODE_MESSAGE;
+        std::memset(g_FrameBuffer, 0, ScreenBytes()); // the snapshot starts from it
+        EXPECT_TRUE(OpenFullLog());
+        const uint64_t hash = LogFrame();
+        CloseFullLog();
+        return hash;
+    };
+    g_EffectSlots[FX_NAME_PLATE].p4 = 256;
+    const uint64_t none = frameWith(0);
+    EXPECT_NE(frameWith(1), none) << "name 1's plate is drawn";
+    // Name 52's cell starts at y 576: its 34 rows would reach past the atlas.
+    for (const int32_t name : {52, 55, 1000000, -4}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(frameWith(name), none);
+    }
+    g_EffectSlots[FX_NAME_PLATE].p4 = 0;
+}
+
+TEST_F(FullLogTest, ASecondSetFullLogModeKeepsTheBuffers) {
+    History(2);
+    uint8_t* const image = g_FullLogRows[0].image;
+    uint8_t* const mask = g_FullLogRows[3].mask;
+    ASSERT_TRUE(SetFullLogMode(0));
+    EXPECT_EQ(g_FullLogRows[0].image, image);
+    EXPECT_EQ(g_FullLogRows[3].mask, mask);
+    ASSERT_TRUE(OpenFullLog());
+    EXPECT_EQ(g_GameMode, MODE_FULL_LOG);
+}
+
+TEST_F(FullLogTest, TheSmallScreenHasNoLog) {
+    FreeFullLog();
+    g_FullLogOn = 0;
+    DestroyLayerBuffers();
+    g_ScreenWidth = 640;
+    g_ScreenHeight = 480;
+    ApplyLayoutConstants(640);
+    ASSERT_TRUE(CreateLayerBuffers());
+    History(4);
+    EXPECT_TRUE(SetFullLogMode(0));
+    EXPECT_FALSE(IsFullLogOn());
+    EXPECT_TRUE(OpenFullLog());
+    EXPECT_EQ(g_GameMode, MODE_MESSAGE);
+    DestroyLayerBuffers();
+    g_ScreenWidth = 800;
+    g_ScreenHeight = 600;
+    ApplyLayoutConstants(800);
+    ASSERT_TRUE(CreateLayerBuffers());
 }
 
 TEST_F(FullLogTest, NothingOpensWhileTheLogIsOff) {

@@ -43,7 +43,7 @@ void StartAsAFreshProcess() {
     g_FullScreen = g_WideOption = g_RevealReadText = g_AutoWaitsForVoice = 0;
     g_FontShadow = g_SkipAll = g_QuickSaveExists = g_SkipReadOnly = 0;
     g_AutoSpeed = g_TextSpeed = g_ModeFlag = g_MovieMenuOption = g_InstantEffects = 0;
-    ApplyWindowColor(0, 0, 0, 255);
+    ApplyWindowColor(0, 0, 0, 0);
 }
 
 // What the tests leave behind for the tests after them in the same process: a first run's

@@ -16,6 +16,11 @@ void VoiceOverPad() {
     }
 }
 
+// A voice that exists: a character of the voice table and an entry (0 is no voice).
+bool IsVoice(int32_t character, int32_t index) {
+    return character >= 0 && character < SOUND_VOICE_COUNT && index > 0;
+}
+
 } // namespace
 
 bool ReplayBacklogVoice() {
@@ -27,7 +32,7 @@ bool ReplayBacklogVoice() {
         return true;
     }
     const MessageRecord& record = g_MessageHistory[view];
-    if (record.voiceIndex == 0) {
+    if (!IsVoice(record.voiceCharacter, record.voiceIndex)) {
         return true;
     }
     VoiceOverPad();
@@ -36,7 +41,7 @@ bool ReplayBacklogVoice() {
 }
 
 bool ReplayVoice(int32_t character, int32_t index) {
-    if (g_SystemLock != 0) {
+    if (g_SystemLock != 0 || !IsVoice(character, index)) {
         return true;
     }
     VoiceOverPad();

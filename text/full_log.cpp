@@ -50,6 +50,11 @@ constexpr int32_t NAME_Y = 442;
 constexpr int32_t NAME_ROWS = 34;
 constexpr int32_t TEXT_X = 10;
 constexpr int32_t TEXT_TOP = 476;
+// Three lines of 26 cells: a fourth line of slot 0 would run below the frame.
+constexpr int32_t ROW_CELL_LIMIT = 78;
+// The log is laid out for the 800 x 600 screen.
+constexpr int32_t LOG_SCREEN_WIDTH = 800;
+constexpr int32_t LOG_SCREEN_HEIGHT = 600;
 
 std::vector<uint8_t> s_Snapshot;
 std::vector<uint8_t> s_LogImage;
@@ -75,7 +80,7 @@ void FillRow(int32_t row, int32_t record) {
     for (size_t i = 0; i + 2 < TEXT_LAYER_BYTES; i += 3) {
         std::memcpy(r.image + i, m.colour, 3);
     }
-    r.count = RenderMessageText(m.text, r.mask, true);
+    r.count = std::clamp(RenderMessageText(m.text, r.mask, true), 0, ROW_CELL_LIMIT);
     r.nameId = m.nameId;
     r.voiceIndex = m.voiceIndex;
     r.voiceCharacter = m.voiceCharacter;
@@ -102,6 +107,23 @@ void ShowHover(int32_t x, int32_t y, int32_t sx, int32_t sy, int32_t w, int32_t 
     g_FullLogHover = FullLogHover{x, y, sx, sy, w, h, 1};
 }
 
+// Slot s's name plate: the record's cell of the name atlas, when the whole cell lies inside
+// the atlas.
+void DrawRowNamePlate(int32_t slot, int32_t nameId, int32_t width) {
+    if (nameId <= 0 || g_NameAtlasImage == nullptr || g_NameAtlasMask == nullptr) {
+        return;
+    }
+    int32_t sx = 0;
+    int32_t sy = 0;
+    NameAtlasCell(nameId, &sx, &sy);
+    if (width <= 0 || int64_t{sx} + width > g_LayerWidth ||
+        int64_t{sy} + NAME_ROWS > g_LayerHeight) {
+        return;
+    }
+    BlendRect(g_FrameBuffer, g_NameAtlasImage, g_NameAtlasMask, NAME_X, NAME_Y - SLOT_PITCH * slot,
+              width, NAME_ROWS, sx, sy, 255);
+}
+
 // Buffer row (bottom up) that the first text line of slot s sits on.
 int32_t TextBase(int32_t slot) {
     return g_LayerHeight - (TEXT_TOP - SLOT_PITCH * slot) - g_GlyphRows - 1;
@@ -111,15 +133,20 @@ int32_t TextBase(int32_t slot) {
 
 bool SetFullLogMode(int32_t picture) {
     StateLockGuard lock(g_StateLock);
+    if (g_LayerWidth != LOG_SCREEN_WIDTH || g_LayerHeight != LOG_SCREEN_HEIGHT) {
+        return true; // the 640 x 480 screen has no log: the backlog stays
+    }
     g_FullLogOn = 1;
     g_FullLogScroll = 0;
-    s_Snapshot.assign(LOG_PICTURE_BYTES, 0);
-    s_LogImage.assign(LOG_PICTURE_BYTES, 0);
-    s_LogMask.assign(LOG_PICTURE_BYTES, 0);
+    // A second call keeps the buffers the render thread may be drawing from.
+    for (auto* v : {&s_Snapshot, &s_LogImage, &s_LogMask}) {
+        v->resize(LOG_PICTURE_BYTES, 0);
+    }
     for (int32_t i = 0; i < FULL_LOG_ROWS; ++i) {
-        s_RowImages[i].assign(TEXT_LAYER_BYTES, 0);
-        s_RowMasks[i].assign(TEXT_LAYER_BYTES, 0);
-        g_FullLogRows[i] = FullLogRow{s_RowImages[i].data(), s_RowMasks[i].data(), 0, 0, 0, 0};
+        s_RowImages[i].resize(TEXT_LAYER_BYTES, 0);
+        s_RowMasks[i].resize(TEXT_LAYER_BYTES, 0);
+        g_FullLogRows[i].image = s_RowImages[i].data();
+        g_FullLogRows[i].mask = s_RowMasks[i].data();
     }
     LoadSpritePicture(picture, s_LogImage.data(), s_LogMask.data(), g_LayerWidth, g_LayerHeight);
     return true;
@@ -138,7 +165,27 @@ bool FreeFullLog() {
         std::vector<uint8_t>().swap(s_RowMasks[i]);
         g_FullLogRows[i] = FullLogRow{};
     }
+    g_FullLogOn = 0; // without its buffers the log is off, as in a fresh start
     return true;
+}
+
+size_t FullLogBufferBytes(const uint8_t* buffer) {
+    if (buffer == nullptr) {
+        return 0;
+    }
+    for (const auto* v : {&s_Snapshot, &s_LogImage, &s_LogMask}) {
+        if (!v->empty() && v->data() == buffer) {
+            return v->size();
+        }
+    }
+    for (int32_t i = 0; i < FULL_LOG_ROWS; ++i) {
+        for (const auto* v : {&s_RowImages[i], &s_RowMasks[i]}) {
+            if (!v->empty() && v->data() == buffer) {
+                return v->size();
+            }
+        }
+    }
+    return 0;
 }
 
 bool IsFullLogOn() {
@@ -198,13 +245,10 @@ bool DrawFullLog() {
         if (r.count == 0) {
             continue;
         }
-        DrawTextCellsOf(r.mask, r.image, TEXT_X, TextBase(slot), r.count, shadow);
+        DrawTextCellsOf(r.mask, r.image, TEXT_X, TextBase(slot),
+                        std::clamp(r.count, 0, ROW_CELL_LIMIT), shadow);
         const int32_t offset = SLOT_PITCH * slot;
-        if (r.nameId > 0 && g_NameAtlasImage != nullptr && g_NameAtlasMask != nullptr) {
-            const int32_t n = r.nameId - 1;
-            BlendRect(g_FrameBuffer, g_NameAtlasImage, g_NameAtlasMask, NAME_X, NAME_Y - offset,
-                      plateWidth, NAME_ROWS, 256 * (n % 3), 32 + 32 * (n / 3), 255);
-        }
+        DrawRowNamePlate(slot, r.nameId, plateWidth);
         if (r.voiceIndex != 0 && g_SystemImage != nullptr && g_SystemMask != nullptr) {
             BlendRect(g_FrameBuffer, g_SystemImage, g_SystemMask, VOICE_X, VOICE_Y - offset,
                       VOICE_W, VOICE_H, 206, 247, 255);

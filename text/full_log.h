@@ -2,6 +2,7 @@
 // The full-screen message log: four history records over a frozen picture of the screen,
 // scrolled by two arrows, each row with its voice button. The script switches it on in
 // place of the backlog.
+#include <cstddef>
 #include <cstdint>
 
 constexpr int32_t FULL_LOG_ROWS = 4;
@@ -31,7 +32,10 @@ extern FullLogHover g_FullLogHover;
 
 // "SetFullLogMode": the log is on, its pictures made and sprite `picture` loaded as its frame.
 bool SetFullLogMode(int32_t picture);
+// Frees the log's buffers; the log is off until the next "SetFullLogMode".
 bool FreeFullLog();
+// The size of a log buffer that `buffer` starts, 0 for any other pointer.
+size_t FullLogBufferBytes(const uint8_t* buffer);
 bool IsFullLogOn();
 // Opens the log over the current mode: nothing (true) while it is off or while the message is
 // still being revealed; false from a mode it does not open from.

@@ -26,7 +26,6 @@
 
 uint8_t g_FontPositionSet = 0;
 FontPosition g_FontPosition = {0, 0};
-uint8_t g_NameSystemOn = 0;
 
 namespace {
 

@@ -418,10 +418,18 @@ bool ParseScreenSprite(const std::string& word, std::istringstream& in, int32_t 
 }
 
 struct PictureSet {
-    const char* archive;
+    std::string archive;
     ArchiveKind kind;
     std::map<int, std::string> items;
+    // The size of every entry; 0 takes the screen's.
+    int32_t width = 0;
+    int32_t height = 0;
 };
+
+// The name plates' archive, named by "SetNameSystem": entry 0 the base plate, then one entry
+// a name, each an atlas of the plate's size.
+constexpr const char* NAME_PLATE_SET = "name";
+constexpr const char* DEFAULT_NAME_ARCHIVE = "name.odn";
 
 bool ParseLine(const std::string& line, const std::filesystem::path& folder, int32_t* screenW,
                int32_t* screenH, std::map<std::string, PictureSet>& sets, std::string* error) {
@@ -432,6 +440,15 @@ bool ParseLine(const std::string& line, const std::filesystem::path& folder, int
     }
     if (set == "screen") {
         return static_cast<bool>(in >> *screenW >> *screenH) && *screenW > 0 && *screenH > 0;
+    }
+    if (set == "nameplates") {
+        PictureSet& names = sets[NAME_PLATE_SET];
+        if (!(in >> names.archive >> names.width >> names.height) || names.width <= 0 ||
+            names.height <= 0 || names.width > *screenW || names.height > *screenH) {
+            *error = "nameplates wants FILE W H within the screen";
+            return false;
+        }
+        return true;
     }
     int n = -1;
     in >> n;
@@ -445,6 +462,16 @@ bool ParseLine(const std::string& line, const std::filesystem::path& folder, int
     int32_t w = *screenW;
     int32_t h = *screenH;
     std::string word;
+    if (set == NAME_PLATE_SET) {
+        const PictureSet& names = sets[NAME_PLATE_SET];
+        if (!(in >> word) || word != "atlas" ||
+            !ParseScreenSprite(word, in, names.width, names.height, &picture, error)) {
+            *error = error->empty() ? "name wants atlas BOX..." : *error;
+            return false;
+        }
+        sets[set].items[n] = KitEncodePicture(picture, PICTURE_COLOUR_ALPHA);
+        return true;
+    }
     if (set == "rule") {
         KitRuleStyle style;
         if (!(in >> word) || !KitRuleStyleFromName(word, &style)) {
@@ -525,6 +552,7 @@ bool BuildDemoPictures(const std::string& demoSourceDir, const std::string& outG
         {"rule", {RULE_ARCHIVE, ARCHIVE_KIND_A, {}}},
         {"sprite", {SPRITE_ARCHIVE, ARCHIVE_KIND_B, {}}},
         {"parts", {PARTS_ARCHIVE, ARCHIVE_KIND_B, {}}},
+        {NAME_PLATE_SET, {DEFAULT_NAME_ARCHIVE, ARCHIVE_KIND_B, {}, 256, 32}},
     };
     int32_t screenW = 800;
     int32_t screenH = 600;

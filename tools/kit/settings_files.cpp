@@ -39,7 +39,7 @@ constexpr KitSettingsField FIELDS[] = {
     {"g_MovieMenuOption", 72, 1, KEY_NONE, {0}},
     {"g_ModeFlag", 73, 1, KEY_NONE, {1}},
     {"g_QuickSaveExists", 74, 1, KEY_NONE, {0}},
-    {"window colour", 75, 4, KEY_NONE, {0, 0, 0, 255}},
+    {"window colour", 75, 4, KEY_NONE, {0, 0, 0, 0}},
 };
 constexpr int VOICE_FIELD_SIZE = 29;
 constexpr int VOICES_WITH_DEFAULTS = 21;

@@ -26,7 +26,7 @@ bool KitReadSettingsKey(const std::string& iniPath, KitSettingsKey* key, std::st
 
 // ---- Settings file: 79 plain bytes in memory ----
 
-// A first run's settings (window colour 0, 0, 0, 255; voices 21 to 28 off at level 0).
+// A first run's settings (no window colour in force: 0, 0, 0, 0; voices 21 to 28 off at level 0).
 std::string KitDefaultSettings();
 // Scrambles plain bytes into the file, or a file back into plain bytes.
 std::string KitScrambleSettings(const std::string& bytes, const KitSettingsKey& key);

@@ -38,6 +38,7 @@
 #include "shell/window_proc.h"
 #include "sound/sound.h"
 #include "sound/sound_loaders.h"
+#include "text/full_log.h"
 #include "text/message_records.h"
 #include "tools/kit/archive_writer.h"
 #include "tools/kit/sound_archive.h"
@@ -129,6 +130,26 @@ void TraceChoice() {
             s_Trace->append(std::to_string(s_Frame) + " timebar count=" +
                             std::to_string(bar.count) + " flags=" + flags + "\n");
         }
+    }
+}
+
+// The full-screen log's view as last traced (-1: closed): a line when the log opens or
+// scrolls.
+int32_t s_LogTopTraced = -1;
+int32_t s_LogScrollTraced = -1;
+
+void TraceFullLog() {
+    const bool open = g_GameMode == MODE_FULL_LOG;
+    const int32_t top = open ? g_FullLogTop : -1;
+    const int32_t scroll = open ? g_FullLogScroll : -1;
+    if (top == s_LogTopTraced && scroll == s_LogScrollTraced) {
+        return;
+    }
+    s_LogTopTraced = top;
+    s_LogScrollTraced = scroll;
+    if (s_Trace != nullptr && open) {
+        s_Trace->append(std::to_string(s_Frame) + " log top=" + std::to_string(top) +
+                        " scroll=" + std::to_string(scroll) + "\n");
     }
 }
 
@@ -442,6 +463,8 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     std::memset(s_CharaTraced, 0, sizeof s_CharaTraced);
     s_ChoiceModeTraced = 0;
     s_TimeBarFlagsTraced = 0;
+    s_LogTopTraced = -1;
+    s_LogScrollTraced = -1;
     s_ModeTraced = g_GameMode;
     g_CommandTraceHook = &TraceCommand;
     g_SoundTraceHook = &TraceSound;
@@ -489,6 +512,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
         TraceNewMessage();
         TraceCharaRecords();
         TraceChoice();
+        TraceFullLog();
         TraceMode();
         r.framesRun = f + 1;
         // The render thread is off: every frame is composed here, once, after it ran (while

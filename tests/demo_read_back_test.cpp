@@ -1,0 +1,76 @@
+// The demo's read-back play (demo/play/read-back.txt): at the end of the story PgUp, Backspace
+// and the wheel read back in the window; once "SetFullLogMode" has run, PgUp opens the log,
+// the wheel and the arrows scroll it, a row's voice button plays its voice and a right click
+// closes it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/play_fixture.h"
+#include "tests/support/golden.h"
+#include "tests/support/render_thread_play.h"
+#include "tools/kit/demo.h"
+#include "tools/play/player.h"
+
+namespace {
+
+std::string PlayReadBack(bool renderThread = false) {
+    TempDir dir;
+    std::string error;
+    EXPECT_TRUE(KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", &error))
+        << error;
+    std::ifstream file(std::string(HANAMI_SOURCE_DIR) + "/demo/play/read-back.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    PlayOptions options;
+    options.gameDir = dir / "game";
+    options.frames = 1920;
+    options.lockFolder = dir.path();
+    EXPECT_TRUE(ParsePlayInputs(text.str(), &options.inputs, &error)) << error;
+    std::string trace;
+    EXPECT_EQ(renderThread ? PlayWithRenderThread(options, &trace) : PlayGame(options, &trace), 0);
+    return trace;
+}
+
+// The lines from frame `from` on.
+std::string From(const std::string& trace, int32_t from) {
+    std::istringstream lines(trace);
+    std::string out;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("end ", 0) == 0 || std::stoi(line) >= from) {
+            out += line + "\n";
+        }
+    }
+    return out;
+}
+
+TEST(DemoReadBack, TheBacklogThenTheLogReadTheStoryBack) {
+    const std::string trace = PlayReadBack();
+    const size_t scene = trace.find("text=\"「さっきの話、覚えてる？」\"");
+    ASSERT_NE(scene, std::string::npos) << trace;
+    const std::string tail = From(trace, std::stoi(trace.substr(trace.rfind('\n', scene) + 1)));
+    // The window's backlog: PgUp views the voiced line before, Backspace replays its voice.
+    EXPECT_NE(tail.find("1740 mode 6\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("1748 sound start kind=voice entry=1"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("1772 mode 0\n"), std::string::npos) << tail;
+    // The log: opened by PgUp, scrolled older by the wheel and the arrow, newer by the arrow.
+    EXPECT_NE(tail.find("1830 log top=1 scroll=0\n1830 mode 60\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("1840 log top=2 scroll=1\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("1850 log top=3 scroll=2\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("1860 log top=2 scroll=1\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("1870 sound start kind=voice entry=1"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("1880 mode 0\n"), std::string::npos) << "the right click closes it";
+    ExpectGoldenTrace("read_back.trace", tail);
+}
+
+// The same play with the render thread drawing the log beside the main thread's opening,
+// scrolling and closing (the ThreadSanitizer run plays this).
+TEST(ComposeThread, TheDemosReadBackPlaysBesideTheRenderThread) {
+    const std::string trace = PlayReadBack(true);
+    EXPECT_NE(trace.find(" log top=3 scroll=2\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" log top=2 scroll=1\n"), std::string::npos) << trace;
+}
+
+} // namespace
