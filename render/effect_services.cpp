@@ -4,9 +4,6 @@
 
 #include "render/effects.h"
 
-bool GetPartsAnimationLastFrame(int32_t, EffectSlot&) { // parts animations
-    return true;
-}
 bool FillWindowColor() {
     return true;
 } // name plate and window colour
