@@ -21,6 +21,8 @@
 #include "shell/game_state.h"
 #include "sound/sound.h"
 
+void (*g_SlideshowTraceHook)(int32_t picture, int32_t index) = nullptr;
+
 namespace {
 
 // A body change fades the new body in over levels 0..255 and the old one out over 129..383;
@@ -42,6 +44,9 @@ uint32_t s_LoaderArms = 0;
 // Starts loading picture `index` of the slideshow; the next frame takes it into g_PictureA.
 void StartPicture(EffectSlot& show, int32_t index, uint32_t now) {
     s_LoaderArms = g_SlideshowArms;
+    if (g_SlideshowTraceHook != nullptr) {
+        g_SlideshowTraceHook(show.id + index, index);
+    }
     StartSlideshowLoader(show.id + index);
     show.p5 = static_cast<int32_t>(now);
 }

@@ -7,10 +7,8 @@
 #include <string>
 
 #include "tests/play_fixture.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/golden.h"
-#include "tests/support/render_thread_play.h"
-#include "tools/kit/demo.h"
-#include "tools/play/player.h"
 
 namespace {
 
@@ -32,27 +30,10 @@ std::string Inputs(int32_t answerFrame, int32_t answerY) {
     return inputs;
 }
 
-std::string Play(const std::string& inputs, int32_t frames, bool renderThread) {
-    TempDir dir;
-    std::string error;
-    EXPECT_TRUE(KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", &error))
-        << error;
-    PlayOptions options;
-    options.gameDir = dir / "game";
-    options.frames = frames;
-    options.lockFolder = dir.path();
-    EXPECT_TRUE(ParsePlayInputs(inputs, &options.inputs, &error)) << error;
-    std::string trace;
-    const int code =
-        renderThread ? PlayWithRenderThread(options, &trace) : PlayGame(options, &trace);
-    EXPECT_EQ(code, 0);
-    return trace;
-}
-
 // The frame the first choice starts at, found by a run that never answers it: the answers
 // are then given a few frames later, wherever the scenes before it put it.
 int32_t FirstChoiceFrame() {
-    const std::string trace = Play(Inputs(3000, 0), 3000, false);
+    const std::string trace = PlayDemo(Inputs(3000, 0), 3000, false);
     const size_t at = trace.find(" choice mode=9 answers=2");
     if (at == std::string::npos) {
         return -1;
@@ -67,7 +48,8 @@ std::string PlayFromFirstChoice(int32_t answerY, bool renderThread = false) {
         return {};
     }
     const int32_t answerFrame = choiceFrame + 5;
-    const std::string trace = Play(Inputs(answerFrame, answerY), answerFrame + 370, renderThread);
+    const std::string trace =
+        PlayDemo(Inputs(answerFrame, answerY), answerFrame + 370, renderThread);
     const size_t first = trace.find(" SetSelect counter=");
     if (first == std::string::npos) {
         return {};

@@ -18,10 +18,12 @@
 #include "platform/paths.h"
 #include "platform/random.h"
 #include "platform/window.h"
+#include "render/animation.h"
 #include "render/choice_layers.h"
 #include "render/compose.h"
 #include "render/effects.h"
 #include "render/layers.h"
+#include "render/overlays.h"
 #include "render/render_thread.h"
 #include "save/save_files.h"
 #include "screens/confirm_box.h"
@@ -124,6 +126,59 @@ void TraceChoice() {
             std::snprintf(flags, sizeof flags, "0x%x", static_cast<unsigned>(bar.kind));
             s_Trace->append(std::to_string(s_Frame) + " timebar count=" +
                             std::to_string(bar.count) + " flags=" + flags + "\n");
+        }
+    }
+}
+
+void TraceSlideshowPicture(int32_t picture, int32_t index) {
+    if (s_Trace != nullptr) {
+        s_Trace->append(std::to_string(s_Frame) + " slideshow picture=" + std::to_string(picture) +
+                        " index=" + std::to_string(index) + "\n");
+    }
+}
+
+// The animation slots' frame and mode bits as last traced: a line for each slot whose frame or
+// mode changed by a frame's end.
+int32_t s_AnimeTraced[ANIMATION_SLOT_COUNT][2] = {};
+
+void TraceAnimationSlots() {
+    for (int s = 0; s < ANIMATION_SLOT_COUNT; ++s) {
+        const AnimationSlot& slot = g_AnimationSlots[s];
+        if (slot.frame == s_AnimeTraced[s][0] && slot.mode == s_AnimeTraced[s][1]) {
+            continue;
+        }
+        s_AnimeTraced[s][0] = slot.frame;
+        s_AnimeTraced[s][1] = slot.mode;
+        if (s_Trace != nullptr) {
+            char mode[16];
+            std::snprintf(mode, sizeof mode, "0x%x", static_cast<unsigned>(slot.mode));
+            s_Trace->append(std::to_string(s_Frame) + " anime slot=" + std::to_string(s) +
+                            " frame=" + std::to_string(slot.frame) + " mode=" + mode + "\n");
+        }
+    }
+}
+
+// The parts-animation draw records (3 and 4) as last traced: a line when the frame index or
+// the kind of one playing, or just finished, changed by a frame's end.
+int32_t s_PartsTraced[2][2] = {};
+
+void TraceParts() {
+    constexpr int32_t PARTS_KINDS = PARTS_PLAY_ONCE | PARTS_PLAY_LOOP | PARTS_PLAY_DONE;
+    for (int i = 0; i < 2; ++i) {
+        const EffectSlot& record = g_EffectSlots[FX_PICTURE_A + i];
+        const int32_t kind = (record.kind & PARTS_KINDS) != 0 ? record.kind : 0;
+        const int32_t frame = kind != 0 ? record.speed : 0;
+        if (frame == s_PartsTraced[i][0] && kind == s_PartsTraced[i][1]) {
+            continue;
+        }
+        s_PartsTraced[i][0] = frame;
+        s_PartsTraced[i][1] = kind;
+        if (s_Trace != nullptr) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(kind));
+            s_Trace->append(std::to_string(s_Frame) +
+                            " parts record=" + std::to_string(FX_PICTURE_A + i) +
+                            " frame=" + std::to_string(frame) + " kind=" + hex + "\n");
         }
     }
 }
@@ -362,6 +417,7 @@ void EndRun() {
     g_SaveFileHook = nullptr;
     ClockSetLocalTime(nullptr);
     g_MenuTraceHook = nullptr;
+    g_SlideshowTraceHook = nullptr;
     s_Trace = nullptr;
     s_Frame = -1;
     s_BoxesSeen = 0;
@@ -384,7 +440,10 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     std::memset(s_CharaTraced, 0, sizeof s_CharaTraced);
     s_ChoiceModeTraced = 0;
     s_TimeBarFlagsTraced = 0;
+    std::memset(s_AnimeTraced, 0, sizeof s_AnimeTraced);
+    std::memset(s_PartsTraced, 0, sizeof s_PartsTraced);
     s_ModeTraced = g_GameMode;
+    g_SlideshowTraceHook = &TraceSlideshowPicture;
     g_CommandTraceHook = &TraceCommand;
     g_SoundTraceHook = &TraceSound;
     g_SaveFileHook = &TraceSaveFile;
@@ -427,6 +486,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
         TraceNewMessage();
         TraceCharaRecords();
         TraceChoice();
+        TraceAnimationSlots();
         TraceMode();
         r.framesRun = f + 1;
         // The render thread is off: every frame is composed here, once, after it ran (while
@@ -435,6 +495,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
         if (g_RenderEnabled != 0) {
             ComposeFrameNow();
         }
+        TraceParts(); // the parts animations step as the frame is composed
         WritePngsFor(options, f, trace);
         if (!options.wavPath.empty()) {
             WaitForWorkers(); // the recorded mix holds every sound whole, whatever the load
