@@ -240,6 +240,7 @@ int32_t StepPartsAnimation(EffectSlot& record, int32_t definition, uint8_t* pict
 }
 
 void SavePartsAnimationState(PartsAnimationCounters* out) {
+    StateLockGuard lock(g_StateLock); // the compositor steps the tick counters
     for (int i = 0; i < PARTS_ANIMATION_COUNT; ++i) {
         const PartsAnimation& d = g_PartsAnimations[i];
         out[i] = PartsAnimationCounters{d.tick, d.frameCount, d.ticksPerFrame, d.extra};

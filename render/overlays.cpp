@@ -125,13 +125,14 @@ void StepRuleSweep(EffectSlot& show, uint32_t now, int32_t kind) {
         g_BackgroundBuffer == nullptr) {
         return;
     }
-    // A step of 0 or less would never end the sweep.
-    const int32_t step = std::max(1, show.speed);
+    // A step of 0 or less would never end the sweep (and the masked end divides by it): the
+    // sweep ends at once.
+    const int32_t step = show.speed;
     const bool masked = (kind & SLIDESHOW_MASKED) != 0;
     StateLockGuard lock(g_StateLock);
-    const int32_t level = show.level - step;
+    const int32_t level = step > 0 ? show.level - step : -1;
     StoreField(show.level, level);
-    const bool ended = masked ? level <= -step * (LEVEL_FULL / step) : level <= -1;
+    const bool ended = step <= 0 || (masked ? level <= -step * (LEVEL_FULL / step) : level <= -1);
     const size_t pixels = ScreenBytes() / 3;
     if (ended) {
         BakeIntoBackground();
@@ -161,7 +162,7 @@ void StepRuleSweep(EffectSlot& show, uint32_t now, int32_t kind) {
     }
 }
 
-// False when the slideshow is paused with a mode set: nothing after it runs this frame.
+// False when the slideshow is paused with a mode set (it then changes nothing).
 bool StepSlideshow() {
     EffectSlot& show = Slot(FX_SLIDESHOW);
     // The picture loaded since the last frame, unless the slideshow went or was armed anew.
@@ -474,9 +475,8 @@ void StepChoiceCountdown() {
 } // namespace
 
 bool UpdateOverlays() {
-    if (!StepSlideshow()) {
-        return true;
-    }
+    // A paused slideshow holds only itself: the fades and changes below still end.
+    StepSlideshow();
     StepWindowTextFades();
     StepChoiceCountdown();
     if (StepChartOpening()) {

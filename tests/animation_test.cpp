@@ -17,6 +17,7 @@
 #include "script/dispatch.h"
 #include "tests/compose_fixture.h"
 #include "tools/kit/data05_archive.h"
+#include "tools/kit/save_file.h"
 #include "tools/kit/screen_file.h"
 #include "tools/kit/sound_archive.h"
 
@@ -485,6 +486,36 @@ TEST_F(PartsAnimationTest, CountersRoundTripThroughASaveAndAreCheckedOnTheWayBac
     EXPECT_EQ(g_PartsAnimations[0].frameCount, 127);
     EXPECT_EQ(g_PartsAnimations[1].frameCount, 0);
     EXPECT_EQ(g_PartsAnimations[2].tick, 0);
+}
+
+TEST(SavePrinter, ShowsTheAnimationSlotsAndTheCountersAndReadsItsTextBack) {
+    KitSave save = KitEmptySave(false);
+    const size_t slot1 = 6 + 32 * 9; // words of a slot
+    const std::pair<size_t, int64_t> words[] = {
+        {slot1 + 0, 2},       {slot1 + 3, 0x100},  {slot1 + 4, 300},     {slot1 + 5, 2},
+        {slot1 + 6 + 6, 90},  {slot1 + 6 + 8, 4},  {slot1 + 15 + 6, 80}, {slot1 + 15 + 8, 5},
+        {slot1 + 24 + 6, 70}, {slot1 + 24 + 8, 6},
+    };
+    for (const auto& [index, value] : words) {
+        ASSERT_TRUE(KitSetSaveValue(&save, "AnimationSlot", index, value));
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        ASSERT_TRUE(KitSetSaveValue(&save, "parts_animation_counters", 8 + i, 10 + i));
+    }
+    const std::string text = KitPrintSave(save, "");
+    EXPECT_NE(text.find("# anime slot=1 frame=2 step=0 section=0 mode=0x100 pause=300 last=2 "
+                        "frames=90/4,80/5,70/6\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("# anime slot=0 frame=0 step=0 section=0 mode=0x0 pause=0 last=0 "
+                        "frames=0/0\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("# parts definition=2 tick=10 count=11 ticks=12 extra=13\n"),
+              std::string::npos);
+    KitSave parsed;
+    std::string error;
+    ASSERT_TRUE(KitParseSave(text, "", &parsed, &error)) << error;
+    EXPECT_EQ(KitPrintSave(parsed, ""), text);
 }
 
 } // namespace

@@ -160,22 +160,76 @@ TEST_F(OverlaysTest, BonusGatedSlideshowsSkipLockedPictures) {
     }
 }
 
-TEST_F(OverlaysTest, APausedSlideshowHoldsEverythingAfterIt) {
+TEST_F(OverlaysTest, APausedSlideshowHoldsOnlyItself) {
     RunCommandForTest("ScreenBackGround", {1, 3, 0, 0, 2});
     g_SlideshowRunning = 0;
+    EffectSlot& show = Record(FX_SLIDESHOW);
+    const int32_t index = show.p2;
     EffectSlot& fade = Record(FX_WINDOW_TEXT_FADE);
     fade.kind = 0x2;
     fade.id = 200;
     fade.speed = 6200;
     g_EffectStartTime = TimeGetTime();
-    Frames(30);
-    EXPECT_EQ(fade.level, 0);
-    EXPECT_EQ(fade.kind, 0x2);
-    g_SlideshowRunning = 1;
-    Frames(30);
+    g_ResumeScript = 0;
+    Frames(90);
+    EXPECT_EQ(show.p2, index) << "no change while paused";
+    EXPECT_FALSE(SlideshowLoaderPending());
+    // The window fade beside it still ends: a script waiting for it is not held for ever.
     EXPECT_EQ(fade.kind, 1);
     EXPECT_EQ(fade.level, 200) << "the fade-in stops at its target";
     EXPECT_EQ(g_ResumeScript, 1);
+    g_SlideshowRunning = 1;
+    Frames(1);
+    EXPECT_NE(show.p2, index) << "running again, the change that was due comes";
+}
+
+TEST_F(OverlaysTest, SlideshowRecordsThatCouldNeverEndOrDivideByZeroDoNothingOrEnd) {
+    struct Case {
+        const char* name;
+        int32_t kind, count, step;
+        bool changes; // a new picture is loaded at the due change
+    } cases[] = {
+        {"no pictures, cross-fade", 0x2, 0, 0, false},
+        {"negative count, rule", 0x4, -3, 8, false},
+        {"no pictures, masked rule", 0x14, 0, 8, false},
+        {"step 0, rule", 0x4, 2, 0, true},
+        {"step 0, masked rule", 0x14, 2, 0, true},
+        {"negative step, masked rule", 0x14, 2, -5, true},
+    };
+    ASSERT_TRUE(LoadBackgroundPicture(g_RuleMask, 1, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectSlot& show = Record(FX_SLIDESHOW);
+        show = EffectSlot{c.count, 0, 0,      0,     0, static_cast<int32_t>(TimeGetTime()),
+                          255,     1, c.kind, c.step};
+        g_SlideshowRunning = 1;
+        std::memcpy(g_PictureA, LayerOf(FixtureBackground(3)).data(), FIX_BYTES);
+        std::memset(g_BackgroundBuffer, 0, FIX_BYTES);
+        ClockAdvance(2001);
+        UpdateOverlays(); // a sweep whose step cannot move it ends at once
+        EXPECT_EQ(SlideshowLoaderPending(), c.changes);
+        if (c.changes) {
+            EXPECT_EQ(Copy(g_BackgroundBuffer), LayerOf(FixtureBackground(3)));
+            EXPECT_EQ(show.level, 255);
+        }
+        JoinSlideshowLoader();
+    }
+}
+
+TEST_F(OverlaysTest, AChangeIsDueByTheElapsedTimeAcrossTheClockWrap) {
+    ClockSetManual(0xFFFFFF00u);
+    RunCommandForTest("ScreenBackGround", {1, 3, 0, 0, 0}); // 2 s apart
+    EffectSlot& show = Record(FX_SLIDESHOW);
+    const int32_t index = show.p2;
+    ClockAdvance(0x200); // past the wrap, 512 ms later
+    UpdateOverlays();
+    EXPECT_EQ(show.p2, index);
+    ClockAdvance(2000 - 0x200);
+    UpdateOverlays();
+    EXPECT_EQ(show.p2, index) << "due only past the interval";
+    ClockAdvance(1);
+    UpdateOverlays();
+    EXPECT_NE(show.p2, index);
 }
 
 TEST_F(OverlaysTest, TextFadesEndWithTheTextGone) {

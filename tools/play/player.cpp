@@ -164,6 +164,8 @@ int32_t s_PartsTraced[2][2] = {};
 
 void TraceParts() {
     constexpr int32_t PARTS_KINDS = PARTS_PLAY_ONCE | PARTS_PLAY_LOOP | PARTS_PLAY_DONE;
+    // A render thread beside the player steps the records too.
+    StateLockGuard lock(g_StateLock);
     for (int i = 0; i < 2; ++i) {
         const EffectSlot& record = g_EffectSlots[FX_PICTURE_A + i];
         const int32_t kind = (record.kind & PARTS_KINDS) != 0 ? record.kind : 0;
