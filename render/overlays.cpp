@@ -228,6 +228,19 @@ int64_t CellsSince(const EffectSlot& text, uint32_t now) {
     return ElapsedSince(now, static_cast<uint32_t>(text.p4)) / perCell;
 }
 
+// The level a fade of the window or the text has reached; a speed of 0 or less could never
+// move it, so the fade is past its end at once.
+int32_t FadeLevel(int32_t speed) {
+    constexpr int32_t PAST_THE_END = 1 << 20;
+    return speed > 0 ? EffectLevelUp(speed) : PAST_THE_END;
+}
+
+// One step of a cell-by-cell fade: its step, or the whole cell when the step could never
+// finish it.
+int32_t CellStep(int32_t step) {
+    return step > 0 ? step : LEVEL_FULL + 1;
+}
+
 void StepWindowTextFades() {
     EffectSlot& fade = Slot(FX_WINDOW_TEXT_FADE);
     EffectSlot& text = Slot(FX_MESSAGE_TEXT);
@@ -237,7 +250,7 @@ void StepWindowTextFades() {
     StateLockGuard lock(g_StateLock);
     const uint32_t now = TimeGetTime();
     if ((fade.kind & EFFECT_FADE_IN) != 0) {
-        const int32_t l = EffectLevelUp(fade.speed);
+        const int32_t l = FadeLevel(fade.speed);
         if (l > fade.id) {
             StoreField(fade.level, fade.id);
             StoreField(fade.kind, 1);
@@ -247,7 +260,7 @@ void StepWindowTextFades() {
         }
     }
     if ((fade.kind & EFFECT_FADE_OUT) != 0) {
-        const int32_t v = LEVEL_FULL - EffectLevelUp(fade.speed);
+        const int32_t v = LEVEL_FULL - FadeLevel(fade.speed);
         if (v < 0) {
             StoreField(fade.level, 0);
             StoreField(fade.kind, 0);
@@ -258,7 +271,7 @@ void StepWindowTextFades() {
     }
     const int32_t kind = fade.kind;
     if ((kind & TEXT_FADE_OUT) != 0) {
-        const int32_t v = LEVEL_FULL - EffectLevelUp(fade.speed);
+        const int32_t v = LEVEL_FULL - FadeLevel(fade.speed);
         if (v < 0) {
             StoreField(text.level, 0);
             TextDone(fade, text);
@@ -283,9 +296,9 @@ void StepWindowTextFades() {
             TextDone(fade, text);
         }
     } else if ((kind & TEXT_CELLS_FADE_OUT) != 0) {
-        text.p4 -= std::max(1, fade.speed);
+        text.p4 -= CellStep(fade.speed);
         if (text.p4 < 0) {
-            ++text.speed;
+            text.speed = fade.speed > 0 ? text.speed + 1 : text.p5; // no step: every cell
             if (text.p5 > text.speed) {
                 text.p4 = LEVEL_FULL;
             } else {
@@ -294,9 +307,9 @@ void StepWindowTextFades() {
             }
         }
     } else if ((kind & TEXT_CELLS_FADE_IN) != 0) {
-        text.p4 += std::max(1, fade.speed);
+        text.p4 += CellStep(fade.speed);
         if (text.p4 >= LEVEL_FULL) {
-            ++text.speed;
+            text.speed = fade.speed > 0 ? text.speed + 1 : text.p5; // no step: every cell
             if (text.p5 > text.speed) {
                 text.p4 = 0;
             } else {
@@ -351,7 +364,7 @@ void StepChartFades() {
             StoreField(fade.level, l);
         }
     } else if (kind == EFFECT_FADE_OUT) {
-        const int32_t v = LEVEL_FULL - EffectLevelUp(fade.speed);
+        const int32_t v = LEVEL_FULL - FadeLevel(fade.speed);
         if (v < 0) {
             StoreField(fade.level, 0);
             StoreField(fade.kind, 0);

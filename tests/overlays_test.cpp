@@ -236,13 +236,17 @@ TEST_F(OverlaysTest, TextFadesEndWithTheTextGone) {
     struct Case {
         const char* name;
         int32_t kind;
-        int32_t perCell, cells, extra;
+        int32_t perCell, cells, speed;
         int frames;
     } cases[] = {
-        {"fade-out", 0x10, 0, 0, 0, 40},
-        {"reveal then remove", 0x20, 2, 10, 0, 40},
-        {"cell by cell fade-out", 0x100, 0, 3, 0, 40},
-        {"a reveal with no time a cell", 0x20, 0, 10, 0, 2},
+        {"fade-out", 0x10, 0, 0, 6200, 40},
+        {"reveal then remove", 0x20, 2, 10, 6200, 40},
+        {"cell by cell fade-out", 0x100, 0, 3, 64, 40},
+        {"a reveal with no time a cell", 0x20, 0, 10, 6200, 2},
+        // Speeds and steps that could never move the fade end it at once.
+        {"fade-out at speed 0", 0x10, 0, 0, 0, 2},
+        {"fade-out at a negative speed", 0x10, 0, 0, -40, 2},
+        {"cell by cell fade-out at step 0", 0x100, 0, 3, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,7 +254,7 @@ TEST_F(OverlaysTest, TextFadesEndWithTheTextGone) {
         EffectSlot& fade = Record(FX_WINDOW_TEXT_FADE);
         EffectSlot& text = Record(FX_MESSAGE_TEXT);
         fade.kind = c.kind;
-        fade.speed = c.kind == 0x100 ? 64 : 6200;
+        fade.speed = c.speed;
         text.kind = 1;
         text.level = 255;
         text.p2 = c.perCell;
@@ -261,6 +265,28 @@ TEST_F(OverlaysTest, TextFadesEndWithTheTextGone) {
         Frames(c.frames);
         EXPECT_EQ(text.kind, 0);
         EXPECT_EQ(fade.kind, 1);
+        EXPECT_EQ(g_ResumeScript, 1);
+    }
+}
+
+TEST_F(OverlaysTest, AWindowFadeThatCouldNeverMoveEndsAtOnce) {
+    struct Case {
+        int32_t kind, speed;
+        int32_t endKind, endLevel;
+    } cases[] = {{0x2, 0, 1, 180}, {0x2, -7, 1, 180}, {0x4, 0, 0, 0}, {0x4, -1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " at " << c.speed);
+        EffectSlot& fade = Record(FX_WINDOW_TEXT_FADE);
+        fade = EffectSlot{};
+        fade.kind = c.kind;
+        fade.id = 180;
+        fade.level = 90;
+        fade.speed = c.speed;
+        g_EffectStartTime = TimeGetTime();
+        g_ResumeScript = 0;
+        Frames(1);
+        EXPECT_EQ(fade.kind, c.endKind);
+        EXPECT_EQ(fade.level, c.endLevel);
         EXPECT_EQ(g_ResumeScript, 1);
     }
 }
