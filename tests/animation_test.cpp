@@ -488,6 +488,33 @@ TEST_F(PartsAnimationTest, CountersRoundTripThroughASaveAndAreCheckedOnTheWayBac
     EXPECT_EQ(g_PartsAnimations[2].tick, 0);
 }
 
+TEST(Data05Kit, RawFramesAppendedPastTheMusicLeaveItReadable) {
+    std::string ogg, music, error;
+    ASSERT_TRUE(KitEncodeVorbis(KitTones({440, 660}, 0.2, 2), 0.3f, &ogg, &error)) << error;
+    ASSERT_TRUE(KitBuildSoundArchive(KIT_SOUND_MUSIC, {ogg, ogg}, &music, &error)) << error;
+    constexpr size_t FRAME = 64 * 48 * 3;
+    int32_t first = -1;
+    const std::string both = KitAppendRawFrames(
+        music, {std::string(FRAME, '\x11'), std::string(10, '\x22')}, FRAME, &first);
+    EXPECT_EQ(first, KitFirstRawFrame(music.size(), FRAME));
+    EXPECT_GE(static_cast<size_t>(first) * FRAME, music.size()) << "past the music";
+    ASSERT_EQ(both.size(), (static_cast<size_t>(first) + 2) * FRAME) << "whole frames";
+    EXPECT_EQ(both.substr(0, music.size()), music);
+    EXPECT_EQ(both[static_cast<size_t>(first) * FRAME], '\x11');
+    EXPECT_EQ(both[(static_cast<size_t>(first) + 1) * FRAME + 10], '\0')
+        << "a short frame is padded";
+    std::string before, after;
+    ASSERT_TRUE(KitListSoundArchive(music, &before, &error)) << error;
+    ASSERT_TRUE(KitListSoundArchive(both, &after, &error)) << error;
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(KitData05ContentBytes(both), KitData05ContentBytes(music));
+    std::string report;
+    ASSERT_TRUE(KitListData05(both, 64, 48, &report, &error)) << error;
+    EXPECT_EQ(report.rfind("music entries=2 ", 0), 0u) << report;
+    EXPECT_NE(report.find("raw " + std::to_string(first + 1) + " "), std::string::npos) << report;
+    EXPECT_FALSE(KitListData05(both, 0, 48, &report, &error));
+}
+
 TEST(SavePrinter, ShowsTheAnimationSlotsAndTheCountersAndReadsItsTextBack) {
     KitSave save = KitEmptySave(false);
     const size_t slot1 = 6 + 32 * 9; // words of a slot
