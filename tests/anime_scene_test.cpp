@@ -42,17 +42,21 @@ std::string PlayScenes(bool renderThread) {
     if (start < 0) {
         return {};
     }
-    const std::string trace = PlayDemo(Clicks(start), start + 500, renderThread);
+    // Frames are counted from where this run's scenes start: beside a render thread the story
+    // before them may take a frame or two more.
+    const std::string trace = PlayDemo(Clicks(start), start + 900, renderThread);
+    const int32_t first = FrameOf(trace, FIRST_COMMAND);
+    EXPECT_GE(first, 0) << "the scenes did not start";
     std::istringstream lines(trace);
     std::string line;
     std::string out;
-    while (std::getline(lines, line)) {
+    while (first >= 0 && std::getline(lines, line)) {
         std::istringstream fields(line);
         int32_t frame = 0;
-        if (!(fields >> frame) || frame < start) {
+        if (!(fields >> frame) || frame < first) {
             continue;
         }
-        out += std::to_string(frame - start) + line.substr(line.find(' ')) + "\n";
+        out += std::to_string(frame - first) + line.substr(line.find(' ')) + "\n";
         if (line.find(NEXT_SCENE) != std::string::npos) {
             break;
         }
@@ -79,7 +83,7 @@ void ExpectScenesPlayed(const std::string& scenes, bool renderThread) {
         lines.push_back(" anime slot=0 frame=2 mode=0x100\n");
     }
     for (const std::string& line : lines) {
-        EXPECT_NE(scenes.find(line), std::string::npos) << line;
+        EXPECT_NE(scenes.find(line), std::string::npos) << line << " in\n" << scenes;
     }
 }
 

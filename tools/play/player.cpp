@@ -87,6 +87,8 @@ constexpr int CHARA_TRACED[] = {3, 4, 15, 40, 41, 42, 43, 44, 45, 46, 47};
 int32_t s_CharaTraced[std::size(CHARA_TRACED)][2] = {};
 
 void TraceCharaRecords() {
+    // The compositor steps the parts animations of records 3 and 4 beside a render thread.
+    StateLockGuard lock(g_StateLock);
     for (size_t i = 0; i < std::size(CHARA_TRACED); ++i) {
         const EffectSlot& slot = g_EffectSlots[CHARA_TRACED[i]];
         if (slot.id == s_CharaTraced[i][0] && slot.kind == s_CharaTraced[i][1]) {
