@@ -253,7 +253,7 @@ void LoadNamePlatePicture(int32_t n, uint8_t* colour, uint8_t* alpha) {
                     g_NamePlateRect.height);
 }
 
-bool LoadRawFrame(int32_t n, uint8_t* destination) {
+bool ReadRawFrame(int32_t n, uint8_t* destination, size_t capacity) {
     FILE* file = OpenDataFile(RAW_FRAME_ARCHIVE, "rb");
     if (file == nullptr) {
         ReportArchiveOpenError(ERROR_RAW_FRAME_ARCHIVE);
@@ -262,8 +262,7 @@ bool LoadRawFrame(int32_t n, uint8_t* destination) {
     const uint64_t frameBytes = ScreenBytes();
     const uint64_t size = ArchiveFileSize(file);
     bool ok = false;
-    if (n >= 0 && destination != nullptr &&
-        BoundPixels(destination, frameBytes / 3) * 3 == frameBytes) {
+    if (n >= 0 && destination != nullptr && frameBytes > 0 && capacity >= frameBytes) {
         const uint64_t at = static_cast<uint64_t>(n) * frameBytes;
         // A frame the file holds only in part is not read at all.
         if (at + frameBytes <= size && at <= static_cast<uint64_t>(LONG_MAX) &&
@@ -273,6 +272,10 @@ bool LoadRawFrame(int32_t n, uint8_t* destination) {
     }
     std::fclose(file);
     return ok;
+}
+
+bool LoadRawFrame(int32_t n, uint8_t* destination) {
+    return ReadRawFrame(n, destination, BoundPixels(destination, ScreenBytes() / 3) * 3);
 }
 
 namespace {

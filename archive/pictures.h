@@ -49,6 +49,8 @@ void LoadNamePlatePicture(int32_t n, uint8_t* colour, uint8_t* alpha);
 // Raw frame n of "data05.odn": W x H x 3 bytes at n x W x H x 3. False when the archive is
 // missing (error box) or the file holds less than the whole frame (nothing is written).
 bool LoadRawFrame(int32_t n, uint8_t* destination);
+// The same into a buffer of the caller's own of `capacity` bytes (at least W x H x 3).
+bool ReadRawFrame(int32_t n, uint8_t* destination, size_t capacity);
 
 // The slideshow's loader: a thread that decodes background n of "Data00.odn" into a buffer
 // of its own (never a layer the compositor reads), reading the file until the picture is full

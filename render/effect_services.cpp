@@ -4,9 +4,6 @@
 
 #include "render/effects.h"
 
-bool GetPartsAnimationLastFrame(int32_t, EffectSlot&) { // parts animations
-    return true;
-}
 uint32_t GetAmbientChannelPosition(int32_t) {
     return 0;
 } // ambient channels

@@ -21,6 +21,8 @@
 #include "shell/game_state.h"
 #include "sound/sound.h"
 
+void (*g_SlideshowTraceHook)(int32_t picture, int32_t index) = nullptr;
+
 namespace {
 
 // A body change fades the new body in over levels 0..255 and the old one out over 129..383;
@@ -42,6 +44,9 @@ uint32_t s_LoaderArms = 0;
 // Starts loading picture `index` of the slideshow; the next frame takes it into g_PictureA.
 void StartPicture(EffectSlot& show, int32_t index, uint32_t now) {
     s_LoaderArms = g_SlideshowArms;
+    if (g_SlideshowTraceHook != nullptr) {
+        g_SlideshowTraceHook(show.id + index, index);
+    }
     StartSlideshowLoader(show.id + index);
     show.p5 = static_cast<int32_t>(now);
 }
@@ -120,13 +125,14 @@ void StepRuleSweep(EffectSlot& show, uint32_t now, int32_t kind) {
         g_BackgroundBuffer == nullptr) {
         return;
     }
-    // A step of 0 or less would never end the sweep.
-    const int32_t step = std::max(1, show.speed);
+    // A step of 0 or less would never end the sweep (and the masked end divides by it): the
+    // sweep ends at once.
+    const int32_t step = show.speed;
     const bool masked = (kind & SLIDESHOW_MASKED) != 0;
     StateLockGuard lock(g_StateLock);
-    const int32_t level = show.level - step;
+    const int32_t level = step > 0 ? show.level - step : -1;
     StoreField(show.level, level);
-    const bool ended = masked ? level <= -step * (LEVEL_FULL / step) : level <= -1;
+    const bool ended = step <= 0 || (masked ? level <= -step * (LEVEL_FULL / step) : level <= -1);
     const size_t pixels = ScreenBytes() / 3;
     if (ended) {
         BakeIntoBackground();
@@ -156,7 +162,7 @@ void StepRuleSweep(EffectSlot& show, uint32_t now, int32_t kind) {
     }
 }
 
-// False when the slideshow is paused with a mode set: nothing after it runs this frame.
+// False when the slideshow is paused with a mode set (it then changes nothing).
 bool StepSlideshow() {
     EffectSlot& show = Slot(FX_SLIDESHOW);
     // The picture loaded since the last frame, unless the slideshow went or was armed anew.
@@ -214,17 +220,25 @@ void TextDone(EffectSlot& fade, EffectSlot& text) {
     g_ResumeScript = 1;
 }
 
-// The timed level of a window or text fade; without a speed the fade is over at once.
-int32_t FadeLevelUp(int32_t speed) {
-    return speed > 0 ? EffectLevelUp(speed) : INT32_MAX;
-}
-
 int64_t CellsSince(const EffectSlot& text, uint32_t now) {
     const int64_t perCell = 10 * static_cast<int64_t>(text.p2);
     if (perCell <= 0) {
         return INT32_MAX; // no time a cell: every cell at once
     }
     return ElapsedSince(now, static_cast<uint32_t>(text.p4)) / perCell;
+}
+
+// The level a fade of the window or the text has reached; a speed of 0 or less could never
+// move it, so the fade is past its end at once.
+int32_t FadeLevel(int32_t speed) {
+    constexpr int32_t PAST_THE_END = 1 << 20;
+    return speed > 0 ? EffectLevelUp(speed) : PAST_THE_END;
+}
+
+// One step of a cell-by-cell fade: its step, or the whole cell when the step could never
+// finish it.
+int32_t CellStep(int32_t step) {
+    return step > 0 ? step : LEVEL_FULL + 1;
 }
 
 void StepWindowTextFades() {
@@ -238,7 +252,7 @@ void StepWindowTextFades() {
     if ((fade.kind & EFFECT_FADE_IN) != 0) {
         // The band's target level is a level; a fade without a speed ends at once.
         const int32_t target = std::clamp(fade.id, 0, LEVEL_FULL);
-        const int32_t l = FadeLevelUp(fade.speed);
+        const int32_t l = FadeLevel(fade.speed);
         if (l > target) {
             StoreField(fade.level, target);
             StoreField(fade.kind, 1);
@@ -248,7 +262,7 @@ void StepWindowTextFades() {
         }
     }
     if ((fade.kind & EFFECT_FADE_OUT) != 0) {
-        const int32_t v = LEVEL_FULL - FadeLevelUp(fade.speed);
+        const int32_t v = LEVEL_FULL - FadeLevel(fade.speed);
         if (v < 0) {
             StoreField(fade.level, 0);
             StoreField(fade.kind, 0);
@@ -259,7 +273,7 @@ void StepWindowTextFades() {
     }
     const int32_t kind = fade.kind;
     if ((kind & TEXT_FADE_OUT) != 0) {
-        const int32_t v = LEVEL_FULL - FadeLevelUp(fade.speed);
+        const int32_t v = LEVEL_FULL - FadeLevel(fade.speed);
         if (v < 0) {
             StoreField(text.level, 0);
             TextDone(fade, text);
@@ -284,9 +298,9 @@ void StepWindowTextFades() {
             TextDone(fade, text);
         }
     } else if ((kind & TEXT_CELLS_FADE_OUT) != 0) {
-        text.p4 -= std::max(1, fade.speed);
+        text.p4 -= CellStep(fade.speed);
         if (text.p4 < 0) {
-            ++text.speed;
+            text.speed = fade.speed > 0 ? text.speed + 1 : text.p5; // no step: every cell
             if (text.p5 > text.speed) {
                 text.p4 = LEVEL_FULL;
             } else {
@@ -295,9 +309,9 @@ void StepWindowTextFades() {
             }
         }
     } else if ((kind & TEXT_CELLS_FADE_IN) != 0) {
-        text.p4 += std::max(1, fade.speed);
+        text.p4 += CellStep(fade.speed);
         if (text.p4 >= LEVEL_FULL) {
-            ++text.speed;
+            text.speed = fade.speed > 0 ? text.speed + 1 : text.p5; // no step: every cell
             if (text.p5 > text.speed) {
                 text.p4 = 0;
             } else {
@@ -352,7 +366,7 @@ void StepChartFades() {
             StoreField(fade.level, l);
         }
     } else if (kind == EFFECT_FADE_OUT) {
-        const int32_t v = LEVEL_FULL - EffectLevelUp(fade.speed);
+        const int32_t v = LEVEL_FULL - FadeLevel(fade.speed);
         if (v < 0) {
             StoreField(fade.level, 0);
             StoreField(fade.kind, 0);
@@ -476,9 +490,8 @@ void StepChoiceCountdown() {
 } // namespace
 
 bool UpdateOverlays() {
-    if (!StepSlideshow()) {
-        return true;
-    }
+    // A paused slideshow holds only itself: the fades and changes below still end.
+    StepSlideshow();
     StepWindowTextFades();
     StepChoiceCountdown();
     if (StepChartOpening()) {

@@ -1,16 +1,21 @@
 // Parts, effect and animation commands: the overlay picture and its motions, the screen
-// shake and the timed wait, the parts-table effect and the highlight strip. The animation-slot
-// commands are consumed and return the result they give when their slots have nothing to do.
+// shake and the timed wait, the animation slots and the parts animations, the parts-table
+// effect and the highlight strip.
 #include "render/parts_commands.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 #include "archive/pictures.h"
 #include "input/keyboard.h"
 #include "platform/clock.h"
+#include "render/animation.h"
 #include "render/compose.h"
 #include "render/effects.h"
 #include "render/layers.h"
+#include "screens/menu_script.h"
 #include "script/rebuild.h"
 #include "shell/game_state.h"
 
@@ -31,8 +36,6 @@ constexpr int FX_PARTS_TABLE = 9;
 constexpr int FX_ANIMATION_BUFFER = 11;
 // The overlay pictures' numbers start past the sprites of the first archive.
 constexpr int32_t OBJ_PICTURE_BASE = 1502;
-// The largest overlay picture: the whole wide layer.
-constexpr int64_t OBJ_PICTURE_MAX_PIXELS = 1280LL * 720;
 
 // The overlay picture's colour and alpha, replaced by each new overlay.
 std::vector<uint8_t> s_ObjImage;
@@ -47,12 +50,30 @@ struct ObjPartsArgs {
     int32_t picture, x, y, width, height, offset, fourth, speedClass, flag, drawMode;
 };
 
-// The overlay picture's buffers at width x height; false (and none) for a size that is no
-// picture or larger than the screen.
+// A side of the overlay picture, clamped as the free sprite's.
+int32_t ClampSide(int32_t side) {
+    return std::clamp(side, 0, FREE_SPRITE_MAX_SIDE);
+}
+
+// The sprite number of overlay picture i0: past the first archive's sprites, and none (-1)
+// where the sum would not fit.
+int32_t ObjPictureNumber(int32_t picture) {
+    const int64_t n = static_cast<int64_t>(picture) + OBJ_PICTURE_BASE;
+    return n > std::numeric_limits<int32_t>::max() ? -1 : static_cast<int32_t>(n);
+}
+
+void LoadObjPicture(int32_t picture, int32_t width, int32_t height) {
+    const int32_t n = ObjPictureNumber(picture);
+    if (n >= 0) {
+        LoadSpritePicture(n, g_OverlayPictureImage, g_OverlayPictureMask, width, height);
+    }
+}
+
+// The overlay picture's buffers at width x height (sides already clamped); false (and none)
+// for a size that is no picture.
 bool MakeObjBuffers(int32_t width, int32_t height) {
-    const bool sized =
-        width > 0 && height > 0 && static_cast<int64_t>(width) * height <= OBJ_PICTURE_MAX_PIXELS;
-    const size_t bytes = sized ? static_cast<size_t>(width) * height * 3 : 0;
+    const bool sized = width > 0 && height > 0;
+    const size_t bytes = sized ? static_cast<size_t>(width) * static_cast<size_t>(height) * 3 : 0;
     StateLockGuard lock(g_StateLock);
     s_ObjImage.assign(bytes, 0);
     s_ObjMask.assign(bytes, 0);
@@ -65,10 +86,12 @@ bool MakeObjBuffers(int32_t width, int32_t height) {
 CommandResult PlaceObjParts(const ObjPartsArgs& a) {
     EffectSlot& plate = Slot(FX_OBJ_PARTS);
     EffectSlot& motion = Slot(FX_OBJ_PARTS_MOTION);
-    const bool sized = MakeObjBuffers(a.width, a.height);
+    const int32_t width = ClampSide(a.width);
+    const int32_t height = ClampSide(a.height);
+    const bool sized = MakeObjBuffers(width, height);
     {
         StateLockGuard lock(g_StateLock);
-        SetSlotRect(plate, a.x, a.y, a.offset, a.fourth, a.width, a.height);
+        SetSlotRect(plate, a.x, a.y, a.offset, a.fourth, width, height);
         StoreField(plate.level, 0);
         plate.id = a.picture;
         int32_t kind = 1;
@@ -95,21 +118,34 @@ CommandResult PlaceObjParts(const ObjPartsArgs& a) {
         StoreField(plate.kind, kind);
     }
     if (sized) {
-        LoadSpritePicture(a.picture + OBJ_PICTURE_BASE, g_OverlayPictureImage, g_OverlayPictureMask,
-                          a.width, a.height);
+        LoadObjPicture(a.picture, width, height);
     }
     return CMD_YIELD;
+}
+
+AnimationSlot* AnimationSlotAt(int32_t slot) {
+    return slot >= 0 && slot < ANIMATION_SLOT_COUNT ? &g_AnimationSlots[slot] : nullptr;
+}
+
+// The mode bits "StartAnime" gives mode i1: loop (1), once (0) or still with a pause of i1;
+// with the picture flag, their raw-frame kinds.
+int32_t StartAnimeMode(int32_t mode, bool raw) {
+    if (raw) {
+        return mode == 1 ? ANIME_RAW_LOOP : mode == 0 ? ANIME_RAW_ONCE : ANIME_RAW_RUN;
+    }
+    return mode == 1 ? ANIME_LOOP : mode == 0 ? ANIME_ONCE : ANIME_STILL;
 }
 
 } // namespace
 
 void RebuildOverlayPicture() {
     const EffectSlot& plate = Slot(FX_OBJ_PARTS);
-    if (plate.id == 0 || !MakeObjBuffers(plate.p4, plate.p5)) {
+    const int32_t width = ClampSide(plate.p4);
+    const int32_t height = ClampSide(plate.p5);
+    if (plate.id == 0 || !MakeObjBuffers(width, height)) {
         return;
     }
-    LoadSpritePicture(plate.id + OBJ_PICTURE_BASE, g_OverlayPictureImage, g_OverlayPictureMask,
-                      plate.p4, plate.p5);
+    LoadObjPicture(plate.id, width, height);
 }
 
 CommandResult Cmd_SetObjParts(const ScriptCommand& cmd) {
@@ -207,7 +243,18 @@ CommandResult Cmd_SetWait(const ScriptCommand& cmd) {
     return CMD_CONTINUE;
 }
 
-CommandResult Cmd_LoadAnimeFile(const ScriptCommand&) {
+// Reads the frames of slot i1 from screen-description section i0; i2 is the last frame.
+CommandResult Cmd_LoadAnimeFile(const ScriptCommand& cmd) {
+    AnimationSlot* slot = AnimationSlotAt(cmd.ints[1]);
+    if (slot == nullptr) {
+        return CMD_CONTINUE;
+    }
+    LoadMenuScript(cmd.ints[0], cmd.ints[1]);
+    slot->scriptValue = cmd.ints[0];
+    slot->stepTime = static_cast<int32_t>(TimeGetTime());
+    slot->frame = 0;
+    slot->lastFrame = std::clamp(cmd.ints[2], 0, ANIMATION_FRAME_COUNT - 1);
+    slot->mode = 0;
     return CMD_CONTINUE;
 }
 
@@ -218,19 +265,53 @@ CommandResult Cmd_LoadAnimeBuffer(const ScriptCommand& cmd) {
     return CMD_CONTINUE;
 }
 
-CommandResult Cmd_StartAnime(const ScriptCommand&) {
+// Starts slot i0 in mode i1; with i2 the overlay picture is first loaded with the background
+// named by the first frame's raw-frame word.
+CommandResult Cmd_StartAnime(const ScriptCommand& cmd) {
+    AnimationSlot* slot = AnimationSlotAt(cmd.ints[0]);
+    if (slot == nullptr) {
+        return CMD_YIELD;
+    }
+    const bool raw = cmd.ints[2] != 0;
+    slot->pause = cmd.ints[1];
+    if (raw) {
+        LoadBackgroundPicture(g_OverlayImage, 0, slot->frames[0].rawFrame);
+    }
+    slot->mode = StartAnimeMode(cmd.ints[1], raw);
+    slot->frame = 0;
+    StoreField(Slot(FX_ANIMATION_BUFFER).kind, 1);
     return CMD_YIELD;
 }
 
-CommandResult Cmd_StopAnime(const ScriptCommand&) {
+CommandResult Cmd_StopAnime(const ScriptCommand& cmd) {
+    if (AnimationSlot* slot = AnimationSlotAt(cmd.ints[0])) {
+        std::memset(slot, 0, sizeof *slot);
+    }
     return CMD_YIELD;
 }
 
-CommandResult Cmd_Anime_Setup(const ScriptCommand&) {
+// Binds parts-animation definition i0 (draw slot 0 or 1) to screen-description section i1;
+// its draw record gets the element id i2.
+CommandResult Cmd_Anime_Setup(const ScriptCommand& cmd) {
+    const int32_t drawSlot = cmd.ints[0];
+    if (drawSlot != 0 && drawSlot != 1) {
+        return CMD_YIELD;
+    }
+    BindPartsAnimation(drawSlot, cmd.ints[1]);
+    StateLockGuard lock(g_StateLock);
+    Slot(FX_PARTS_DRAW_0 + drawSlot).id = cmd.ints[2];
     return CMD_YIELD;
 }
 
-CommandResult Cmd_Anime_Srart(const ScriptCommand&) {
+// Plays the parts animation of draw slot i0 once (i1 = 0) or looping, over i2 frames.
+CommandResult Cmd_Anime_Srart(const ScriptCommand& cmd) {
+    {
+        StateLockGuard lock(g_StateLock);
+        EffectSlot& record = Slot(cmd.ints[0] == 0 ? FX_PARTS_DRAW_0 : FX_PARTS_DRAW_0 + 1);
+        record.speed = 0;
+        StoreField(record.kind, cmd.ints[1] == 0 ? PARTS_PLAY_ONCE : PARTS_PLAY_LOOP);
+    }
+    SetPartsAnimationCount(cmd.ints[2], cmd.ints[0]);
     return CMD_YIELD;
 }
 

@@ -186,7 +186,7 @@ template <typename V, typename R> void WalkAnimationSlot(V& v, R& a) {
         v.Word(f.width);
         v.Word(f.height);
         v.Word(f.duration);
-        v.ZeroWord(f.picture);
+        v.ZeroWord(f.reserved);
         v.Word(f.rawFrame);
     }
 }

@@ -116,7 +116,7 @@ void Gather(SaveRecord& r) {
     std::memcpy(r.animationSlots, g_AnimationSlots, sizeof r.animationSlots);
     for (AnimationSlot& slot : r.animationSlots) {
         for (AnimationFrame& frame : slot.frames) {
-            frame.picture = 0;
+            frame.reserved = 0;
         }
     }
     std::memcpy(r.menuItems, g_MenuItems, sizeof r.menuItems);
@@ -142,7 +142,7 @@ void Gather(SaveRecord& r) {
     if (g_FakeSavePoint.active != 0) {
         std::memcpy(r.randomSequence + SEQUENCE_CLIP_OFFSET, &g_FakeSavePoint.sequenceClip, 4);
     }
-    std::memcpy(r.partsCounters, g_PartsAnimationCounters, sizeof r.partsCounters);
+    SavePartsAnimationState(r.partsCounters);
     r.randomSeList = g_RandomSeList;
     r.objParts = Slot(FX_OBJ_PARTS);
     r.windowEx = g_WindowExState;
@@ -355,7 +355,7 @@ void Apply(const SaveRecord& r, bool slotFile) {
                        m.loopBackOffset != 0 && base != nullptr ? base + m.loopBackOffset : nullptr,
                        m.returnFrame};
     std::memcpy(RandomSequence, r.randomSequence, SAVE_RANDOM_SEQUENCE_SIZE);
-    std::memcpy(g_PartsAnimationCounters, r.partsCounters, sizeof g_PartsAnimationCounters);
+    LoadPartsAnimationState(r.partsCounters);
     g_RandomSeList = r.randomSeList;
     Slot(FX_OBJ_PARTS) = r.objParts;
     g_WindowExState = r.windowEx;

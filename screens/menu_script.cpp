@@ -406,7 +406,7 @@ void SetFrame(ScreenCursor& c, const int32_t* a) {
 void SetFile(ScreenCursor& c, const int32_t* a) {
     if (AnimationFrame* f = SlotFrameAt(FrameSlot(c), a[2])) {
         f->duration = a[1];
-        f->picture = a[0];
+        f->rawFrame = a[0];
     }
 }
 

@@ -507,7 +507,7 @@ TEST(KeyboardPlay, TheDemosFirstChoiceIsAnsweredByTheKeyboardCursor) {
     ASSERT_TRUE(KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", &error))
         << error;
     std::string clicks;
-    for (int32_t f = 20; f <= 1500; f += 30) {
+    for (int32_t f = 20; f <= 1900; f += 30) {
         clicks += std::to_string(f) + " left 400 300\n";
     }
     const auto play = [&](const std::string& inputs, int32_t frames) {
@@ -521,7 +521,7 @@ TEST(KeyboardPlay, TheDemosFirstChoiceIsAnsweredByTheKeyboardCursor) {
         return trace;
     };
     // The frame the first choice starts at (the clicks there hit no answer).
-    const std::string first = play(clicks, 1500);
+    const std::string first = play(clicks, 1900);
     const size_t at = first.find(" choice mode=9 answers=2");
     ASSERT_NE(at, std::string::npos) << first;
     const int32_t c = std::stoi(first.substr(first.rfind('\n', at) + 1));

@@ -342,7 +342,7 @@ TEST_F(MenuScriptTest, FramesAndTitleAnimationsGoToTheirSlots) {
     EXPECT_EQ((std::vector<int32_t>{f.sourceX, f.sourceY, f.x, f.y, f.width, f.height, f.duration}),
               (std::vector<int32_t>{5, 6, 1, 2, 3, 4, 70}));
     EXPECT_EQ(g_AnimationSlots[2].frames[4].duration, 80);
-    EXPECT_EQ(g_AnimationSlots[2].frames[4].picture, 12);
+    EXPECT_EQ(g_AnimationSlots[2].frames[4].rawFrame, 12);
     const int32_t* t = g_TitleAnimations[1];
     EXPECT_EQ(std::vector<int32_t>(t, t + TITLE_HEADER_WORDS),
               (std::vector<int32_t>{5, 10, 1, 0, 0, 3, 0, 16, 9}));

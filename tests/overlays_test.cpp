@@ -160,35 +160,93 @@ TEST_F(OverlaysTest, BonusGatedSlideshowsSkipLockedPictures) {
     }
 }
 
-TEST_F(OverlaysTest, APausedSlideshowHoldsEverythingAfterIt) {
+TEST_F(OverlaysTest, APausedSlideshowHoldsOnlyItself) {
     RunCommandForTest("ScreenBackGround", {1, 3, 0, 0, 2});
     g_SlideshowRunning = 0;
+    EffectSlot& show = Record(FX_SLIDESHOW);
+    const int32_t index = show.p2;
     EffectSlot& fade = Record(FX_WINDOW_TEXT_FADE);
     fade.kind = 0x2;
     fade.id = 200;
     fade.speed = 6200;
     g_EffectStartTime = TimeGetTime();
-    Frames(30);
-    EXPECT_EQ(fade.level, 0);
-    EXPECT_EQ(fade.kind, 0x2);
-    g_SlideshowRunning = 1;
-    Frames(30);
+    g_ResumeScript = 0;
+    Frames(90);
+    EXPECT_EQ(show.p2, index) << "no change while paused";
+    EXPECT_FALSE(SlideshowLoaderPending());
+    // The window fade beside it still ends: a script waiting for it is not held for ever.
     EXPECT_EQ(fade.kind, 1);
     EXPECT_EQ(fade.level, 200) << "the fade-in stops at its target";
     EXPECT_EQ(g_ResumeScript, 1);
+    g_SlideshowRunning = 1;
+    Frames(1);
+    EXPECT_NE(show.p2, index) << "running again, the change that was due comes";
+}
+
+TEST_F(OverlaysTest, SlideshowRecordsThatCouldNeverEndOrDivideByZeroDoNothingOrEnd) {
+    struct Case {
+        const char* name;
+        int32_t kind, count, step;
+        bool changes; // a new picture is loaded at the due change
+    } cases[] = {
+        {"no pictures, cross-fade", 0x2, 0, 0, false},
+        {"negative count, rule", 0x4, -3, 8, false},
+        {"no pictures, masked rule", 0x14, 0, 8, false},
+        {"step 0, rule", 0x4, 2, 0, true},
+        {"step 0, masked rule", 0x14, 2, 0, true},
+        {"negative step, masked rule", 0x14, 2, -5, true},
+    };
+    ASSERT_TRUE(LoadBackgroundPicture(g_RuleMask, 1, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffectSlot& show = Record(FX_SLIDESHOW);
+        show = EffectSlot{c.count, 0, 0,      0,     0, static_cast<int32_t>(TimeGetTime()),
+                          255,     1, c.kind, c.step};
+        g_SlideshowRunning = 1;
+        std::memcpy(g_PictureA, LayerOf(FixtureBackground(3)).data(), FIX_BYTES);
+        std::memset(g_BackgroundBuffer, 0, FIX_BYTES);
+        ClockAdvance(2001);
+        UpdateOverlays(); // a sweep whose step cannot move it ends at once
+        EXPECT_EQ(SlideshowLoaderPending(), c.changes);
+        if (c.changes) {
+            EXPECT_EQ(Copy(g_BackgroundBuffer), LayerOf(FixtureBackground(3)));
+            EXPECT_EQ(show.level, 255);
+        }
+        JoinSlideshowLoader();
+    }
+}
+
+TEST_F(OverlaysTest, AChangeIsDueByTheElapsedTimeAcrossTheClockWrap) {
+    ClockSetManual(0xFFFFFF00u);
+    RunCommandForTest("ScreenBackGround", {1, 3, 0, 0, 0}); // 2 s apart
+    EffectSlot& show = Record(FX_SLIDESHOW);
+    const int32_t index = show.p2;
+    ClockAdvance(0x200); // past the wrap, 512 ms later
+    UpdateOverlays();
+    EXPECT_EQ(show.p2, index);
+    ClockAdvance(2000 - 0x200);
+    UpdateOverlays();
+    EXPECT_EQ(show.p2, index) << "due only past the interval";
+    ClockAdvance(1);
+    UpdateOverlays();
+    EXPECT_NE(show.p2, index);
 }
 
 TEST_F(OverlaysTest, TextFadesEndWithTheTextGone) {
     struct Case {
         const char* name;
         int32_t kind;
-        int32_t perCell, cells, extra;
+        int32_t perCell, cells, speed;
         int frames;
     } cases[] = {
-        {"fade-out", 0x10, 0, 0, 0, 40},
-        {"reveal then remove", 0x20, 2, 10, 0, 40},
-        {"cell by cell fade-out", 0x100, 0, 3, 0, 40},
-        {"a reveal with no time a cell", 0x20, 0, 10, 0, 2},
+        {"fade-out", 0x10, 0, 0, 6200, 40},
+        {"reveal then remove", 0x20, 2, 10, 6200, 40},
+        {"cell by cell fade-out", 0x100, 0, 3, 64, 40},
+        {"a reveal with no time a cell", 0x20, 0, 10, 6200, 2},
+        // Speeds and steps that could never move the fade end it at once.
+        {"fade-out at speed 0", 0x10, 0, 0, 0, 2},
+        {"fade-out at a negative speed", 0x10, 0, 0, -40, 2},
+        {"cell by cell fade-out at step 0", 0x100, 0, 3, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +254,7 @@ TEST_F(OverlaysTest, TextFadesEndWithTheTextGone) {
         EffectSlot& fade = Record(FX_WINDOW_TEXT_FADE);
         EffectSlot& text = Record(FX_MESSAGE_TEXT);
         fade.kind = c.kind;
-        fade.speed = c.kind == 0x100 ? 64 : 6200;
+        fade.speed = c.speed;
         text.kind = 1;
         text.level = 255;
         text.p2 = c.perCell;
@@ -207,6 +265,28 @@ TEST_F(OverlaysTest, TextFadesEndWithTheTextGone) {
         Frames(c.frames);
         EXPECT_EQ(text.kind, 0);
         EXPECT_EQ(fade.kind, 1);
+        EXPECT_EQ(g_ResumeScript, 1);
+    }
+}
+
+TEST_F(OverlaysTest, AWindowFadeThatCouldNeverMoveEndsAtOnce) {
+    struct Case {
+        int32_t kind, speed;
+        int32_t endKind, endLevel;
+    } cases[] = {{0x2, 0, 1, 180}, {0x2, -7, 1, 180}, {0x4, 0, 0, 0}, {0x4, -1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " at " << c.speed);
+        EffectSlot& fade = Record(FX_WINDOW_TEXT_FADE);
+        fade = EffectSlot{};
+        fade.kind = c.kind;
+        fade.id = 180;
+        fade.level = 90;
+        fade.speed = c.speed;
+        g_EffectStartTime = TimeGetTime();
+        g_ResumeScript = 0;
+        Frames(1);
+        EXPECT_EQ(fade.kind, c.endKind);
+        EXPECT_EQ(fade.level, c.endLevel);
         EXPECT_EQ(g_ResumeScript, 1);
     }
 }

@@ -63,11 +63,24 @@ TEST_F(PartsCommandsTest, TheOverlayPictureAppearsAtOnceOrFadesIn) {
             EXPECT_EQ(g_ActiveEffect, 0);
         }
     }
-    // A picture of no size, or larger than a screen, gets no buffers.
-    for (const auto& size : {std::pair{0, 10}, std::pair{-4, 10}, std::pair{1281, 721}}) {
-        RunCommandForTest("SetObjParts", {4, 0, 0, size.first, size.second, 0, 0, 0, 0, 0});
-        EXPECT_EQ(g_OverlayPictureImage, nullptr);
-        EXPECT_EQ(g_OverlayPictureBytes, 0u);
+    // Sides clamp to 0-4,096 as the free sprite's: a picture of no size gets no buffers, a
+    // larger one buffers (and a record) at the clamped size.
+    struct SizeCase {
+        int32_t width, height, keptWidth, keptHeight;
+    } sizes[] = {
+        {0, 10, 0, 10},
+        {-4, 10, 0, 10},
+        {5000, 2, 4096, 2},
+        {3, 1 << 30, 3, 4096},
+    };
+    for (const SizeCase& c : sizes) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        RunCommandForTest("SetObjParts", {4, 0, 0, c.width, c.height, 0, 0, 0, 0, 0});
+        EXPECT_EQ(Record(FX_OBJ_PARTS).p4, c.keptWidth);
+        EXPECT_EQ(Record(FX_OBJ_PARTS).p5, c.keptHeight);
+        const size_t bytes = static_cast<size_t>(c.keptWidth) * c.keptHeight * 3;
+        EXPECT_EQ(g_OverlayPictureBytes, bytes);
+        EXPECT_EQ(g_OverlayPictureImage == nullptr, bytes == 0);
     }
 }
 

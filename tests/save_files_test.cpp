@@ -110,7 +110,7 @@ class SaveFilesTest : public ScriptTest {
         std::memset(g_WindowButtons, 0, sizeof g_WindowButtons);
         std::memset(g_ButtonLabels, 0, sizeof g_ButtonLabels);
         std::memset(g_AnimationSlots, 0, sizeof g_AnimationSlots);
-        std::memset(g_PartsAnimationCounters, 0, sizeof g_PartsAnimationCounters);
+        std::memset(g_PartsAnimations, 0, sizeof g_PartsAnimations);
         std::memset(RandomSequence, 0, sizeof RandomSequence);
         std::memset(g_SaveTitle, 0, sizeof g_SaveTitle);
         std::memset(g_CharaLayerTiming, 0, sizeof g_CharaLayerTiming);
@@ -169,7 +169,7 @@ void SetKnownState() {
     g_ButtonLabels[2] = {70000, 3};
     g_AnimationSlots[1].mode = 0x100;
     g_AnimationSlots[1].frames[4].duration = 90;
-    g_AnimationSlots[1].frames[4].picture = 12345; // a table word: never stored
+    g_AnimationSlots[1].frames[4].reserved = 12345; // a table word: never stored
     g_AnimationSlots[1].frames[4].rawFrame = 6;
     g_MenuItems[3].value = 44;
     g_MenuObjects[47].last = -1;
@@ -186,7 +186,7 @@ void SetKnownState() {
     g_MovieLoopState.loopBack = g_ScenarioScriptImage.Begin() + 40;
     RandomSequence[0] = 2;
     RandomSequence[99] = 0x7F;
-    g_PartsAnimationCounters[2].extra = 8;
+    g_PartsAnimations[2].extra = 8;
     g_RandomSeList.count = 3;
     g_EffectSlots[FX_OBJ_PARTS].id = 4;
     g_WindowExState.kind = 0;
@@ -311,7 +311,7 @@ TEST_F(SaveFilesTest, EngineFileEqualsTheKitsFieldByFieldFile) {
         // The state in memory is as it was: the option bit and the masks are the file's alone.
         EXPECT_EQ(g_EffectSlots[FX_MESSAGE_WINDOW].kind, 1);
         EXPECT_EQ(g_EffectParams[FREE_SPRITE_PARAM].p0, 10);
-        EXPECT_EQ(g_AnimationSlots[1].frames[4].picture, 12345);
+        EXPECT_EQ(g_AnimationSlots[1].frames[4].reserved, 12345);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tools/kit/demo_pictures.h"
+#include "tools/kit/demo_raw_frames.h"
 #include "tools/kit/demo_sounds.h"
 #include "tools/kit/name_list.h"
 #include "tools/kit/screen_file.h"
@@ -85,7 +86,9 @@ bool KitBuildDemo(const std::string& sourceDir, const std::string& outDir, std::
         }
     }
 
-    // The picture archives, drawn from demo/pictures/pictures.txt, and the sound archives
-    // from demo/sounds.txt.
-    return BuildDemoPictures(sourceDir, outDir, error) && BuildDemoSounds(sourceDir, outDir, error);
+    // The picture archives, drawn from demo/pictures/pictures.txt, the sound archives from
+    // demo/sounds.txt, and the raw frames past the music of "data05.odn".
+    return BuildDemoPictures(sourceDir, outDir, error) &&
+           BuildDemoSounds(sourceDir, outDir, error) &&
+           BuildDemoRawFrames(sourceDir, outDir, error);
 }

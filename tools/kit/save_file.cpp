@@ -1,6 +1,8 @@
 // Save files for the data kit, by the kit's own table of fields.
 #include "tools/kit/save_file.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -276,6 +278,42 @@ bool KitEncodeSave(const KitSave& save, std::string* bytes, std::string* error) 
     return true;
 }
 
+namespace {
+
+// Comment lines after the animation slots and the parts-animation counters that read them
+// out: each slot's header and its frames up to the last index (duration in ms / raw frame),
+// and each definition's counters. The reader skips them.
+void PrintDigest(const std::string& name, const std::vector<int64_t>& w, std::ostringstream& text) {
+    constexpr size_t SLOT_WORDS = 6 + 32 * 9;
+    if (name == "AnimationSlot" && w.size() == 5 * SLOT_WORDS) {
+        for (size_t s = 0; s < 5; ++s) {
+            const int64_t* a = w.data() + s * SLOT_WORDS;
+            char head[160];
+            std::snprintf(head, sizeof head,
+                          "# anime slot=%zu frame=%lld step=%lld section=%lld mode=0x%llx "
+                          "pause=%lld last=%lld frames=",
+                          s, static_cast<long long>(a[0]), static_cast<long long>(a[1]),
+                          static_cast<long long>(a[2]),
+                          static_cast<unsigned long long>(static_cast<uint32_t>(a[3])),
+                          static_cast<long long>(a[4]), static_cast<long long>(a[5]));
+            text << head;
+            const int64_t last = std::clamp<int64_t>(a[5], 0, 31);
+            for (int64_t k = 0; k <= last; ++k) {
+                const int64_t* f = a + 6 + k * 9;
+                text << (k == 0 ? "" : ",") << f[6] << "/" << f[8];
+            }
+            text << "\n";
+        }
+    } else if (name == "parts_animation_counters" && w.size() == 12) {
+        for (size_t d = 0; d < 3; ++d) {
+            text << "# parts definition=" << d << " tick=" << w[d * 4] << " count=" << w[d * 4 + 1]
+                 << " ticks=" << w[d * 4 + 2] << " extra=" << w[d * 4 + 3] << "\n";
+        }
+    }
+}
+
+} // namespace
+
 std::string KitPrintSave(const KitSave& save, const std::string& thumbnailPng) {
     std::ostringstream text;
     text << "kind = " << (save.slotFile ? "slot" : "quick") << "\n";
@@ -293,8 +331,11 @@ std::string KitPrintSave(const KitSave& save, const std::string& thumbnailPng) {
             for (int64_t v : it->second) {
                 text << " " << v;
             }
+            text << "\n";
+            PrintDigest(f.name, it->second, text);
+        } else {
+            text << "\n";
         }
-        text << "\n";
     }
     return text.str();
 }
@@ -307,8 +348,9 @@ bool KitParseSave(const std::string& text, const std::string& folder, KitSave* s
     std::map<std::string, std::string> values;
     while (std::getline(lines, line)) {
         const size_t eq = line.find('=');
-        if (line.find_first_not_of(" \t\r") == std::string::npos) {
-            continue;
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') {
+            continue; // a blank line, or a comment such as the printer's digests
         }
         std::istringstream nameWords(line.substr(0, eq == std::string::npos ? line.size() : eq));
         std::string name;

@@ -19,10 +19,12 @@
 #include "platform/random.h"
 #include "platform/shell.h"
 #include "platform/window.h"
+#include "render/animation.h"
 #include "render/choice_layers.h"
 #include "render/compose.h"
 #include "render/effects.h"
 #include "render/layers.h"
+#include "render/overlays.h"
 #include "render/present3d.h"
 #include "render/render_thread.h"
 #include "save/save_files.h"
@@ -90,6 +92,8 @@ constexpr int CHARA_TRACED[] = {3, 4, 15, 40, 41, 42, 43, 44, 45, 46, 47};
 int32_t s_CharaTraced[std::size(CHARA_TRACED)][2] = {};
 
 void TraceCharaRecords() {
+    // The compositor steps the parts animations of records 3 and 4 beside a render thread.
+    StateLockGuard lock(g_StateLock);
     for (size_t i = 0; i < std::size(CHARA_TRACED); ++i) {
         const EffectSlot& slot = g_EffectSlots[CHARA_TRACED[i]];
         if (slot.id == s_CharaTraced[i][0] && slot.kind == s_CharaTraced[i][1]) {
@@ -150,6 +154,61 @@ void TraceFullLog() {
     if (s_Trace != nullptr && open) {
         s_Trace->append(std::to_string(s_Frame) + " log top=" + std::to_string(top) +
                         " scroll=" + std::to_string(scroll) + "\n");
+    }
+}
+
+void TraceSlideshowPicture(int32_t picture, int32_t index) {
+    if (s_Trace != nullptr) {
+        s_Trace->append(std::to_string(s_Frame) + " slideshow picture=" + std::to_string(picture) +
+                        " index=" + std::to_string(index) + "\n");
+    }
+}
+
+// The animation slots' frame and mode bits as last traced: a line for each slot whose frame or
+// mode changed by a frame's end.
+int32_t s_AnimeTraced[ANIMATION_SLOT_COUNT][2] = {};
+
+void TraceAnimationSlots() {
+    for (int s = 0; s < ANIMATION_SLOT_COUNT; ++s) {
+        const AnimationSlot& slot = g_AnimationSlots[s];
+        if (slot.frame == s_AnimeTraced[s][0] && slot.mode == s_AnimeTraced[s][1]) {
+            continue;
+        }
+        s_AnimeTraced[s][0] = slot.frame;
+        s_AnimeTraced[s][1] = slot.mode;
+        if (s_Trace != nullptr) {
+            char mode[16];
+            std::snprintf(mode, sizeof mode, "0x%x", static_cast<unsigned>(slot.mode));
+            s_Trace->append(std::to_string(s_Frame) + " anime slot=" + std::to_string(s) +
+                            " frame=" + std::to_string(slot.frame) + " mode=" + mode + "\n");
+        }
+    }
+}
+
+// The parts-animation draw records (3 and 4) as last traced: a line when the frame index or
+// the kind of one playing, or just finished, changed by a frame's end.
+int32_t s_PartsTraced[2][2] = {};
+
+void TraceParts() {
+    constexpr int32_t PARTS_KINDS = PARTS_PLAY_ONCE | PARTS_PLAY_LOOP | PARTS_PLAY_DONE;
+    // A render thread beside the player steps the records too.
+    StateLockGuard lock(g_StateLock);
+    for (int i = 0; i < 2; ++i) {
+        const EffectSlot& record = g_EffectSlots[FX_PICTURE_A + i];
+        const int32_t kind = (record.kind & PARTS_KINDS) != 0 ? record.kind : 0;
+        const int32_t frame = kind != 0 ? record.speed : 0;
+        if (frame == s_PartsTraced[i][0] && kind == s_PartsTraced[i][1]) {
+            continue;
+        }
+        s_PartsTraced[i][0] = frame;
+        s_PartsTraced[i][1] = kind;
+        if (s_Trace != nullptr) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%x", static_cast<unsigned>(kind));
+            s_Trace->append(std::to_string(s_Frame) +
+                            " parts record=" + std::to_string(FX_PICTURE_A + i) +
+                            " frame=" + std::to_string(frame) + " kind=" + hex + "\n");
+        }
     }
 }
 
@@ -441,6 +500,7 @@ void EndRun() {
     g_KeyHeldHook = nullptr;
     WindowSetDesktopSize(0, 0);
     g_OptionSettingsHook = nullptr;
+    g_SlideshowTraceHook = nullptr;
     s_Trace = nullptr;
     s_Frame = -1;
     s_BoxesSeen = 0;
@@ -465,7 +525,10 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
     s_TimeBarFlagsTraced = 0;
     s_LogTopTraced = -1;
     s_LogScrollTraced = -1;
+    std::memset(s_AnimeTraced, 0, sizeof s_AnimeTraced);
+    std::memset(s_PartsTraced, 0, sizeof s_PartsTraced);
     s_ModeTraced = g_GameMode;
+    g_SlideshowTraceHook = &TraceSlideshowPicture;
     g_CommandTraceHook = &TraceCommand;
     g_SoundTraceHook = &TraceSound;
     g_SaveFileHook = &TraceSaveFile;
@@ -513,6 +576,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
         TraceCharaRecords();
         TraceChoice();
         TraceFullLog();
+        TraceAnimationSlots();
         TraceMode();
         r.framesRun = f + 1;
         // The render thread is off: every frame is composed here, once, after it ran (while
@@ -521,6 +585,7 @@ int PlayGame(const PlayOptions& options, std::string* trace, PlayResult* result)
         if (g_RenderEnabled != 0) {
             ComposeFrameNow();
         }
+        TraceParts(); // the parts animations step as the frame is composed
         WritePngsFor(options, f, trace);
         if (!options.wavPath.empty()) {
             WaitForWorkers(); // the recorded mix holds every sound whole, whatever the load
