@@ -48,7 +48,7 @@ TEST(CharaScene, TheDemosCharacterScenesPlayAsTraced) {
         << error;
     PlayOptions options;
     options.gameDir = dir / "game";
-    options.frames = 1600; // 30 of them at the title menu, whose first entry the clicks pick
+    options.frames = 1900; // 30 of them at the title menu, whose first entry the clicks pick
     options.lockFolder = dir.path();
     std::string inputs;
     for (int32_t f = 20; f < options.frames; f += 30) {

@@ -60,7 +60,7 @@ TEST(ComposeThread, DemoPlaysWithTheRenderThreadComposing) {
 // On through the character scenes: the picture slots, the slides and the character layers
 // with their faces, whose records and face timing the render thread reads.
 TEST(ComposeThread, CharacterScenesPlayWithTheRenderThreadComposing) {
-    PlayDemoBesideTheRenderThread(1600, 20);
+    PlayDemoBesideTheRenderThread(1900, 20);
 }
 
 } // namespace

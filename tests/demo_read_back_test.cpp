@@ -26,7 +26,7 @@ std::string PlayReadBack(bool renderThread = false) {
     text << file.rdbuf();
     PlayOptions options;
     options.gameDir = dir / "game";
-    options.frames = 1920;
+    options.frames = 2488;
     options.lockFolder = dir.path();
     EXPECT_TRUE(ParsePlayInputs(text.str(), &options.inputs, &error)) << error;
     std::string trace;
@@ -52,16 +52,16 @@ TEST(DemoReadBack, TheBacklogThenTheLogReadTheStoryBack) {
     ASSERT_NE(scene, std::string::npos) << trace;
     const std::string tail = From(trace, std::stoi(trace.substr(trace.rfind('\n', scene) + 1)));
     // The window's backlog: PgUp views the voiced line before, Backspace replays its voice.
-    EXPECT_NE(tail.find("1740 mode 6\n"), std::string::npos) << tail;
-    EXPECT_NE(tail.find("1748 sound start kind=voice entry=1"), std::string::npos) << tail;
-    EXPECT_NE(tail.find("1772 mode 0\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("2308 mode 6\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("2316 sound start kind=voice entry=1"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("2340 mode 0\n"), std::string::npos) << tail;
     // The log: opened by PgUp, scrolled older by the wheel and the arrow, newer by the arrow.
-    EXPECT_NE(tail.find("1830 log top=1 scroll=0\n1830 mode 60\n"), std::string::npos) << tail;
-    EXPECT_NE(tail.find("1840 log top=2 scroll=1\n"), std::string::npos) << tail;
-    EXPECT_NE(tail.find("1850 log top=3 scroll=2\n"), std::string::npos) << tail;
-    EXPECT_NE(tail.find("1860 log top=2 scroll=1\n"), std::string::npos) << tail;
-    EXPECT_NE(tail.find("1870 sound start kind=voice entry=1"), std::string::npos) << tail;
-    EXPECT_NE(tail.find("1880 mode 0\n"), std::string::npos) << "the right click closes it";
+    EXPECT_NE(tail.find("2398 log top=1 scroll=0\n2398 mode 60\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("2408 log top=2 scroll=1\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("2418 log top=3 scroll=2\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("2428 log top=2 scroll=1\n"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("2438 sound start kind=voice entry=1"), std::string::npos) << tail;
+    EXPECT_NE(tail.find("2448 mode 0\n"), std::string::npos) << "the right click closes it";
     ExpectGoldenTrace("read_back.trace", tail);
 }
 
