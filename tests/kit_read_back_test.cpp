@@ -3,6 +3,7 @@
 // the archive reader; and a game folder's first settings file, which the game starts with.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "text/name_plate.h"
 #include "tools/kit/archive_writer.h"
 #include "tools/kit/demo.h"
+#include "tools/kit/demo_pictures.h"
 #include "tools/kit/picture_codec.h"
 #include "tools/kit/settings_files.h"
 #include "tools/kit/settings_start.h"
@@ -52,6 +54,23 @@ TEST(KitReadBack, TheDemoHasANameArchiveAndALogPicture) {
     const KitPicture log = KitDecodePicture(sprites[30], PICTURE_COLOUR_ALPHA, 800, 600);
     EXPECT_EQ(AlphaAt(log, 760, 40), 235) << "the older arrow";
     EXPECT_EQ(AlphaAt(log, 760, 540), 235) << "the newer arrow";
+}
+
+// Two pictures of one number in a picture list: the second would silently replace the first
+// (two scenes of the demo once drew their parts from one sprite number).
+TEST(KitReadBack, APictureNumberGivenTwiceIsRefused) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "src/pictures");
+    std::filesystem::create_directories(dir / "out");
+    std::string error;
+    dir.Write("src/pictures/pictures.txt",
+              "sprite 5 atlas 0,0,10,10,1,2,3,255\nbackground 5 gradient 1,2,3 4,5,6\n");
+    EXPECT_TRUE(BuildDemoPictures(dir / "src", dir / "out", &error)) << error;
+    dir.Write("src/pictures/pictures.txt",
+              "sprite 5 atlas 0,0,10,10,1,2,3,255\nsprite 5 atlas 0,0,20,20,1,2,3,255\n");
+    EXPECT_FALSE(BuildDemoPictures(dir / "src", dir / "out", &error));
+    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+    EXPECT_NE(error.find("sprite 5 is given twice"), std::string::npos) << error;
 }
 
 TEST(KitReadBack, AFirstSettingsFileStartsTheGameTinted) {

@@ -456,6 +456,11 @@ bool ParseLine(const std::string& line, const std::filesystem::path& folder, int
         *error = "unknown picture set or entry";
         return false;
     }
+    // A second picture of one number would silently replace the first.
+    if (sets[set].items.count(n) != 0) {
+        *error = set + " " + std::to_string(n) + " is given twice";
+        return false;
+    }
     KitPicture picture;
     KitPictureFormat format =
         set == "background" || set == "rule" ? PICTURE_BACKGROUND : PICTURE_COLOUR_ALPHA;
