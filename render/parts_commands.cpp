@@ -322,6 +322,13 @@ CommandResult Cmd_Anime_Wait(const ScriptCommand& cmd) {
     if (cmd.ints[0] != 0 && cmd.ints[0] != 1) {
         return CMD_CONTINUE;
     }
+    // The render thread may have played the animation out before the script reached its wait
+    // (its end has then already resumed the script): a record that is not playing has nothing
+    // to wait for, and waiting would freeze the script.
+    const int32_t playing = Slot(cmd.ints[0] + FX_PARTS_DRAW_0).kind;
+    if ((playing & (PARTS_PLAY_ONCE | PARTS_PLAY_LOOP)) == 0) {
+        return CMD_CONTINUE;
+    }
     wait.speed = cmd.ints[0] + FX_PARTS_DRAW_0;
     StoreField(wait.kind, WAIT_PARTS_ANIMATION);
     g_ActiveEffect = FX_PARTS_WAIT;

@@ -357,6 +357,25 @@ TEST_F(PartsAnimationTest, APlayOnceAnimationResumesTheScriptOnItsEighthFrame) {
     EXPECT_EQ(record.speed, 4);
 }
 
+// The render thread can play a short animation out between "Anime_Srart" and "Anime_Wait"
+// (its end resumes the script before the wait): the wait then goes on at once instead of
+// waiting for an end that has passed.
+TEST_F(PartsAnimationTest, AWaitForAnAnimationThatHasAlreadyEndedGoesOnAtOnce) {
+    Define(0, 2, 1);
+    EffectSlot& record = Play(FX_PICTURE_A, PARTS_PLAY_ONCE);
+    g_ResumeScript = 1;
+    ComposeFrameNow();
+    ComposeFrameNow();
+    ASSERT_EQ(record.kind, PARTS_PLAY_DONE);
+    EXPECT_EQ(RunCommandForTest("Anime_Wait", {0}), CMD_CONTINUE);
+    EXPECT_EQ(g_ResumeScript, 1) << "the script goes on";
+    EXPECT_EQ(g_EffectSlots[FX_PARTS_WAIT].kind, 0) << "no wait is armed";
+    // A record that never played has nothing to wait for either.
+    Play(FX_PICTURE_B, 0);
+    EXPECT_EQ(RunCommandForTest("Anime_Wait", {1}), CMD_CONTINUE);
+    EXPECT_EQ(g_ResumeScript, 1);
+}
+
 TEST_F(PartsAnimationTest, ALoopingAnimationStartsAgainAndNeverResumes) {
     Define(1, 3, 1);
     EffectSlot& record = Play(FX_PICTURE_B, PARTS_PLAY_LOOP);

@@ -2,6 +2,7 @@
 // overlay's buffers, the fade at once or timed, and the waits that could not end.
 #include <cstring>
 
+#include "render/animation.h"
 #include "render/compose.h"
 #include "render/effect_engine.h"
 #include "render/parts_commands.h"
@@ -121,6 +122,7 @@ TEST_F(PartsCommandsTest, ALoadedGameMakesItsOverlayBuffersAnew) {
 }
 
 TEST_F(PartsCommandsTest, SmallPartsCommands) {
+    Record(4).kind = PARTS_PLAY_ONCE; // draw slot 1 is playing its animation
     EXPECT_EQ(RunCommandForTest("Anime_Wait", {1}), CMD_CONTINUE);
     EXPECT_EQ(Record(FX_PARTS_WAIT).kind, 0x10000);
     EXPECT_EQ(Record(FX_PARTS_WAIT).speed, 4);
