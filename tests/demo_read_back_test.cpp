@@ -4,34 +4,16 @@
 // closes it.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 
-#include "tests/play_fixture.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/golden.h"
-#include "tests/support/render_thread_play.h"
-#include "tools/kit/demo.h"
-#include "tools/play/player.h"
 
 namespace {
 
 std::string PlayReadBack(bool renderThread = false) {
-    TempDir dir;
-    std::string error;
-    EXPECT_TRUE(KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", &error))
-        << error;
-    std::ifstream file(std::string(HANAMI_SOURCE_DIR) + "/demo/play/read-back.txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    PlayOptions options;
-    options.gameDir = dir / "game";
-    options.frames = 2488;
-    options.lockFolder = dir.path();
-    EXPECT_TRUE(ParsePlayInputs(text.str(), &options.inputs, &error)) << error;
-    std::string trace;
-    EXPECT_EQ(renderThread ? PlayWithRenderThread(options, &trace) : PlayGame(options, &trace), 0);
-    return trace;
+    return PlayDemo(ReadDemoPlayInputs("read-back.txt"), 2488, renderThread);
 }
 
 // The lines from frame `from` on.

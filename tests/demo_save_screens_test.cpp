@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "screens/save_screens.h"
 #include "shell/game_state.h"
 #include "tests/play_fixture.h"
+#include "tests/support/demo_play.h"
 #include "text/text_layout.h"
 #include "tools/kit/archive_writer.h"
 #include "tools/kit/demo.h"
@@ -42,14 +41,12 @@ TEST(DemoSaveScreens, SavedFromTheScreenLoadedFromTheScreen) {
     std::string error;
     ASSERT_TRUE(KitBuildDemo(std::string(HANAMI_SOURCE_DIR) + "/demo", dir / "game", &error))
         << error;
-    std::ifstream file(std::string(HANAMI_SOURCE_DIR) + "/demo/play/save-screens.txt");
-    std::stringstream text;
-    text << file.rdbuf();
     PlayOptions options;
     options.gameDir = dir / "game";
     options.frames = 800;
     options.lockFolder = dir.path();
-    ASSERT_TRUE(ParsePlayInputs(text.str(), &options.inputs, &error)) << error;
+    ASSERT_TRUE(ParsePlayInputs(ReadDemoPlayInputs("save-screens.txt"), &options.inputs, &error))
+        << error;
     Bytes scene, loaded;
     ShownSlot shown;
     std::vector<int32_t> modes;

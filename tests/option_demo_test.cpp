@@ -16,6 +16,7 @@
 #include "shell/game_state.h"
 #include "sound/sound.h"
 #include "tests/play_fixture.h"
+#include "tests/support/demo_play.h"
 #include "tests/support/render_thread_play.h"
 #include "text/message_records.h"
 #include "text/name_plate.h"
@@ -49,14 +50,9 @@ bool OptionsPlay(const TempDir& dir, PlayOptions* options, std::string* error) {
     if (!DemoOptions(dir, FRAMES, options, error)) {
         return false;
     }
-    std::ifstream in(std::string(HANAMI_SOURCE_DIR) + "/demo/play/options.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!ParsePlayInputs(text.str(), &options->inputs, error)) {
+    if (!ParsePlayInputs(ReadDemoPlayInputs("options.txt"), &options->inputs, error)) {
         return false;
     }
-    // The system script's "SetOptionSetup" names layout 3.
-    SetOptionSetup(3);
     // The window colour an earlier run in this process chose is not in force.
     ApplyWindowColor(0, 0, 0, 255);
     return true;

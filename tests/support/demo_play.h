@@ -4,6 +4,8 @@
 // choices away from the timed choice's plates and read on.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/play_fixture.h"
@@ -27,6 +29,14 @@ inline std::string DemoChoiceInputs(int32_t answerFrame, int32_t answerY, int32_
         inputs += std::to_string(f) + ((f / 15) % 2 == 0 ? " left 400 190\n" : " left 400 270\n");
     }
     return inputs;
+}
+
+// The text of the hanami-play input script demo/play/`name`.
+inline std::string ReadDemoPlayInputs(const std::string& name) {
+    std::ifstream file(std::string(HANAMI_SOURCE_DIR) + "/demo/play/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
 }
 
 // The demo built into a fresh folder and played for `frames` frames; its trace.
